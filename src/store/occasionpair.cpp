@@ -1,0 +1,139 @@
+#include "store/occasionpair.h"
+
+#include <fcntl.h>
+#include <system_error>
+#include <unistd.h>
+
+#include "platform/fileio.h"
+#include "store/records.h"
+
+namespace vt {
+namespace {
+
+std::filesystem::path withSuffix(const std::filesystem::path &p, const char *suffix)
+{
+    return std::filesystem::path(p.string() + suffix);
+}
+
+bool pathExists(const std::filesystem::path &p)
+{
+    return ::access(p.c_str(), F_OK) == 0;
+}
+
+// The whole file cut to a multiple of `unit`; empty when missing.
+std::optional<std::string> readWhole(const std::filesystem::path &p, std::size_t unit)
+{
+    auto bytes = readWholeFile(p);
+    if (!bytes) {
+        if (!pathExists(p))
+            return std::string();
+        return std::nullopt;
+    }
+    bytes->resize(bytes->size() - bytes->size() % unit);
+    return bytes;
+}
+
+} // namespace
+
+std::string PairLocation::baseName() const
+{
+    switch (kind) {
+    case PairKind::Year: return "vtcal" + std::to_string(year);
+    case PairKind::Annual: return "yearly";
+    case PairKind::Monthly: return "monthly";
+    }
+    return {};
+}
+
+std::filesystem::path PairLocation::vdbPath() const
+{
+    return folder / (baseName() + ".vdb");
+}
+
+std::filesystem::path PairLocation::idxPath() const
+{
+    return folder / (baseName() + ".idx");
+}
+
+std::size_t PairLocation::recordSize() const
+{
+    return kind == PairKind::Monthly ? MonthlyOccasionRecord::kSize : OccasionRecord::kSize;
+}
+
+std::size_t PairLocation::entrySize() const
+{
+    return kind == PairKind::Monthly ? MonthlyIndexEntry::kSize : OccasionIndexEntry::kSize;
+}
+
+void recoverPair(const PairLocation &pair)
+{
+    const auto vdbNew = withSuffix(pair.vdbPath(), ".new");
+    const auto idxNew = withSuffix(pair.idxPath(), ".new");
+    if (pathExists(idxNew)) {
+        // Past the commit point: the new pair is complete.
+        if (pathExists(vdbNew))
+            renameDurably(vdbNew, pair.vdbPath());
+        renameDurably(idxNew, pair.idxPath());
+    } else if (pathExists(vdbNew)) {
+        // Before it: the old pair stands.
+        ::unlink(vdbNew.c_str());
+    }
+}
+
+FolderLock lockForReading(const PairLocation &pair)
+{
+    {
+        FolderLock shared(pair.folder, FolderLock::Mode::Shared);
+        if (!pathExists(withSuffix(pair.idxPath(), ".new")))
+            return shared;
+    }
+    // A writer died between its commit point and the end of its renames.
+    // Finishing the job needs the exclusive lock; flock cannot upgrade in
+    // place, so the shared one is let go first.
+    FolderLock exclusive(pair.folder, FolderLock::Mode::Exclusive);
+    if (exclusive.held())
+        recoverPair(pair);
+    return exclusive;
+}
+
+std::optional<PairBytes> readPair(const PairLocation &pair)
+{
+    const FolderLock lock = lockForReading(pair);
+    return readPairHoldingLock(pair);
+}
+
+std::optional<PairBytes> readPairHoldingLock(const PairLocation &pair)
+{
+    auto records = readWhole(pair.vdbPath(), pair.recordSize());
+    auto index = readWhole(pair.idxPath(), pair.entrySize());
+    if (!records || !index)
+        return std::nullopt;
+    return PairBytes{std::move(*records), std::move(*index)};
+}
+
+PairWriteGuard::PairWriteGuard(const PairLocation &pair) : m_lock(pair.folder, FolderLock::Mode::Exclusive)
+{
+    if (m_lock.held())
+        recoverPair(pair);
+}
+
+ReplaceResult replacePair(const PairLocation &pair, std::string_view records, std::string_view index)
+{
+    const auto vdbNew = withSuffix(pair.vdbPath(), ".new");
+    const auto idxNew = withSuffix(pair.idxPath(), ".new");
+    AtomicFileWriter vdb(vdbNew);
+    AtomicFileWriter idx(idxNew);
+    if (!vdb.isOpen() || !idx.isOpen())
+        return ReplaceResult::TempFailed;
+    if (!vdb.write(records) || !idx.write(index) || !vdb.commitAs(vdbNew))
+        return ReplaceResult::WriteFailed;
+    if (!idx.commitAs(idxNew)) {
+        ::unlink(vdbNew.c_str());
+        return ReplaceResult::WriteFailed;
+    }
+    // Committed: from here on the new pair is the pair, whatever happens.
+    recoverPair(pair);
+    return ReplaceResult::Ok;
+}
+
+} // namespace vt

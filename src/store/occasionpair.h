@@ -1,0 +1,83 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "store/folderlock.h"
+
+namespace vt {
+
+// The three kinds of record/index pair kept in every occasion folder.
+enum class PairKind {
+    Year,    // vtcal<year>: occasions that happen once, in that year
+    Annual,  // yearly: every year, and every month on a day of the month
+    Monthly, // monthly: the nth weekday of every month
+};
+
+struct PairLocation {
+    std::filesystem::path folder;
+    PairKind kind = PairKind::Year;
+    int year = 0; // only for PairKind::Year
+
+    static PairLocation ofYear(std::filesystem::path folder, int year) { return {std::move(folder), PairKind::Year, year}; }
+    static PairLocation annual(std::filesystem::path folder) { return {std::move(folder), PairKind::Annual, 0}; }
+    static PairLocation monthly(std::filesystem::path folder) { return {std::move(folder), PairKind::Monthly, 0}; }
+
+    std::string baseName() const; // "vtcal2005", "yearly", "monthly"
+    std::filesystem::path vdbPath() const;
+    std::filesystem::path idxPath() const;
+    std::size_t recordSize() const; // 188 or 176
+    std::size_t entrySize() const;  // 20 or 16
+};
+
+// Both files of a pair as read at one moment, each cut to its whole records
+// or entries. A missing file reads as empty.
+struct PairBytes {
+    std::string records;
+    std::string index;
+};
+
+// Reads a pair under the folder's shared lock, first finishing a replacement
+// that a crashed writer left half done. nullopt when a file exists but cannot
+// be read.
+std::optional<PairBytes> readPair(const PairLocation &pair);
+// The same without taking the lock, for a caller that already holds it (a
+// second flock on the same folder from this process would wait for itself).
+std::optional<PairBytes> readPairHoldingLock(const PairLocation &pair);
+
+// Takes the folder's shared lock for reading a pair, after finishing an
+// interrupted replacement of it. readPair() uses it; so does any reader that
+// picks single records out of the files.
+FolderLock lockForReading(const PairLocation &pair);
+
+// Writer side. A PairWriteGuard holds the folder's exclusive lock and has
+// finished any interrupted replacement of the pair; writers keep it for the
+// whole of their work.
+class PairWriteGuard {
+public:
+    explicit PairWriteGuard(const PairLocation &pair);
+    bool held() const { return m_lock.held(); }
+
+private:
+    FolderLock m_lock;
+};
+
+// Replaces both files of a pair with new contents, so that a crash or a failed
+// write at any point leaves either the old pair or the new one, never a mix:
+//  1. the new files are written as <base>.vdb.new and <base>.idx.new, each
+//     through a temporary file that is flushed and renamed;
+//  2. <base>.idx.new appearing is the commit point;
+//  3. <base>.vdb.new and then <base>.idx.new are renamed over the originals.
+// A reader or writer that finds <base>.idx.new finishes step 3 first. Must be
+// called under a PairWriteGuard.
+enum class ReplaceResult { Ok, TempFailed, WriteFailed };
+ReplaceResult replacePair(const PairLocation &pair, std::string_view records, std::string_view index);
+
+// Finishes or rolls back an interrupted replacement. Called by the guards.
+void recoverPair(const PairLocation &pair);
+
+} // namespace vt
