@@ -327,6 +327,37 @@ DbResult deleteMonthlyByContent(const std::filesystem::path &folder, TimeStamp32
                                               DbMessage::CouldNotAlter);
 }
 
+DeleteStatus deleteFirstOccasionWhere(const PairLocation &pair,
+                                      const std::function<bool(const OccasionRecord &)> &match)
+{
+    if (pair.kind == PairKind::Monthly || !validKind(pair))
+        return DeleteStatus::CouldNotOpen;
+    const PairWriteGuard guard(pair);
+    UniqueFd probe = guard.held() ? openFile(pair.vdbPath(), O_RDWR) : UniqueFd();
+    if (!probe)
+        return DeleteStatus::CouldNotOpen;
+    probe.reset();
+    const auto bytes = readPairHoldingLock(pair);
+    if (!bytes)
+        return DeleteStatus::CouldNotOpen;
+    std::int64_t victim = -1;
+    for (std::size_t off = 0; off + OccasionRecord::kSize <= bytes->records.size(); off += OccasionRecord::kSize) {
+        if (match(decodeOccasionRecord(bytes->records.data() + off))) {
+            victim = static_cast<std::int64_t>(off);
+            break;
+        }
+    }
+    if (victim < 0)
+        return DeleteStatus::NotFound;
+    switch (compact<DatedTraits>(pair, bytes->records,
+                                 [victim](std::size_t off) { return static_cast<std::int64_t>(off) != victim; })) {
+    case CompactResult::Ok: return DeleteStatus::Removed;
+    case CompactResult::TempFailed: return DeleteStatus::TempFailed;
+    case CompactResult::WriteFailed: return DeleteStatus::WriteFailed;
+    }
+    return DeleteStatus::WriteFailed;
+}
+
 DbResult deleteByOffsets(const std::filesystem::path &folder, int year, const std::vector<OffsetDeletion> &items)
 {
     // One compaction per pair removes all of that pair's items at once, so

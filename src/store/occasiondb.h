@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -92,6 +93,13 @@ DbResult deleteByContent(const PairLocation &pair, const DateValue &date, std::s
 DbResult deleteMonthlyByContent(const std::filesystem::path &folder, TimeStamp32 packedDate,
                                 std::string_view message, char category,
                                 FolderAccess access = FolderAccess::Writable);
+
+// Deletes the first record of a dated or annual pair that `match` accepts,
+// rebuilding the index. For callers whose key is not the stored date (the
+// notification window matches text and the day and time without the year).
+enum class DeleteStatus { Removed, NotFound, CouldNotOpen, TempFailed, WriteFailed };
+DeleteStatus deleteFirstOccasionWhere(const PairLocation &pair,
+                                      const std::function<bool(const OccasionRecord &)> &match);
 
 // 9. Deletes listed records of a year's pair and the annual pair by offset.
 // Each item carries the date, message and category it was listed with; an item
