@@ -26,16 +26,6 @@ std::filesystem::path categoryPath(const std::filesystem::path &folder)
     return folder / kCategoryFileName;
 }
 
-DbResult success(int count = 0)
-{
-    return DbResult{true, {}, count};
-}
-
-DbResult failure(const char *message = nullptr)
-{
-    return DbResult{false, message ? message : "", 0};
-}
-
 std::vector<CategoryRecord> readCategories(const std::filesystem::path &folder)
 {
     const auto bytes = readRecordFile(categoryPath(folder), kSize);
@@ -192,12 +182,12 @@ DbResult saveCustomCategory(const std::filesystem::path &folder, std::int64_t of
         return true;
     });
     if (refusal)
-        return failure(refusal);
+        return DbResult::failure(refusal);
     if (result != UpdateResult::Ok)
-        return failure(CategoryMessage::CouldNotAdd);
+        return DbResult::failure(CategoryMessage::CouldNotAdd);
     if (savedCode)
         *savedCode = record.code;
-    return success(1);
+    return DbResult::success(1);
 }
 
 CustomCategoryRead readCustomCategory(const std::filesystem::path &folder, std::int64_t offset)
@@ -205,16 +195,16 @@ CustomCategoryRead readCustomCategory(const std::filesystem::path &folder, std::
     CustomCategoryRead out;
     UniqueFd fd = openFile(categoryPath(folder), O_RDONLY);
     if (!fd) {
-        out.result = failure();
+        out.result = DbResult::failure();
         return out;
     }
     const auto raw = offset >= 0 ? readAt(fd.get(), offset, kSize) : std::nullopt;
     if (!raw || raw->size() != kSize) {
-        out.result = failure(CategoryMessage::NotFound);
+        out.result = DbResult::failure(CategoryMessage::NotFound);
         return out;
     }
     out.record = decodeCategoryRecord(raw->data());
-    out.result = success(1);
+    out.result = DbResult::success(1);
     return out;
 }
 
@@ -227,15 +217,15 @@ DbResult deleteCustomCategory(const std::filesystem::path &folder, std::int64_t 
         bytes[static_cast<std::size_t>(offset) + Cat::Deleted] = 1;
         return true;
     });
-    return result == UpdateResult::Ok ? success(1) : failure();
+    return result == UpdateResult::Ok ? DbResult::success(1) : DbResult::failure();
 }
 
 DbResult nameBuiltInCategory(Registry &registry, char code, std::string_view name)
 {
     auto key = registry.create(RegRoot::Machine, occasionsKeyPath());
     if (!key || !key->setString(std::string(1, code), name.substr(0, kBuiltInCategoryNameMax)))
-        return failure(CategoryMessage::NoNamePermission);
-    return success(1);
+        return DbResult::failure(CategoryMessage::NoNamePermission);
+    return DbResult::success(1);
 }
 
 } // namespace vt

@@ -24,16 +24,6 @@ std::filesystem::path holidayPath(const std::filesystem::path &folder)
     return folder / kCustomHolidayFileName;
 }
 
-DbResult success(int count = 0)
-{
-    return DbResult{true, {}, count};
-}
-
-DbResult failure(const char *message)
-{
-    return DbResult{false, message, 0};
-}
-
 std::string_view cut(std::string_view s, std::size_t width)
 {
     return s.substr(0, std::min(s.size(), width));
@@ -79,7 +69,7 @@ std::vector<CustomHolidayEntry> listCustomHolidays(const std::filesystem::path &
 
 DbResult checkCanAddCustomHoliday(std::size_t listed)
 {
-    return listed >= kMaxCustomHolidays ? failure(HolidayMessage::Limit) : success();
+    return listed >= kMaxCustomHolidays ? DbResult::failure(HolidayMessage::Limit) : DbResult::success();
 }
 
 DbResult saveCustomHoliday(const std::filesystem::path &folder, std::int64_t offset, std::string_view name,
@@ -87,13 +77,13 @@ DbResult saveCustomHoliday(const std::filesystem::path &folder, std::int64_t off
 {
     const auto path = holidayPath(folder);
     if (!openFile(path, O_RDWR | O_CREAT))
-        return failure(HolidayMessage::CouldNotCreate);
+        return DbResult::failure(HolidayMessage::CouldNotCreate);
     if (name.empty())
-        return failure(HolidayMessage::EmptyName);
+        return DbResult::failure(HolidayMessage::EmptyName);
     // Year 1000 is a common year, so February 29 is refused with the days
     // that no month has.
     if (!makeDateValue(1000, month, day).valid())
-        return failure(HolidayMessage::InvalidDate);
+        return DbResult::failure(HolidayMessage::InvalidDate);
 
     CustomHolidayRecord record;
     record.name = cut(name, kHolidayNameMax);
@@ -107,7 +97,7 @@ DbResult saveCustomHoliday(const std::filesystem::path &folder, std::int64_t off
             bytes += encodeToBytes(record);
         return true;
     });
-    return result == UpdateResult::Ok ? success(1) : failure(HolidayMessage::CouldNotCreate);
+    return result == UpdateResult::Ok ? DbResult::success(1) : DbResult::failure(HolidayMessage::CouldNotCreate);
 }
 
 CustomHolidayRead readCustomHoliday(const std::filesystem::path &folder, std::int64_t offset)
@@ -116,11 +106,11 @@ CustomHolidayRead readCustomHoliday(const std::filesystem::path &folder, std::in
     UniqueFd fd = openFile(holidayPath(folder), O_RDONLY);
     const auto raw = fd && offset >= 0 ? readAt(fd.get(), offset, kSize) : std::nullopt;
     if (!raw || raw->size() != kSize) {
-        out.result = failure(HolidayMessage::CouldNotEdit);
+        out.result = DbResult::failure(HolidayMessage::CouldNotEdit);
         return out;
     }
     out.record = decodeCustomHolidayRecord(raw->data());
-    out.result = success(1);
+    out.result = DbResult::success(1);
     return out;
 }
 
@@ -139,8 +129,8 @@ DbResult deleteCustomHoliday(const std::filesystem::path &folder, std::string_vi
         return false;
     });
     if (result == UpdateResult::Ok || result == UpdateResult::Unchanged)
-        return success(removed);
-    return failure(HolidayMessage::CouldNotDelete);
+        return DbResult::success(removed);
+    return DbResult::failure(HolidayMessage::CouldNotDelete);
 }
 
 void CustomHolidayMarks::add(const CustomHolidayRecord &r)

@@ -25,16 +25,6 @@ std::filesystem::path recurPath(const std::filesystem::path &folder)
     return folder / kRecurFileName;
 }
 
-DbResult success(int count = 0)
-{
-    return DbResult{true, {}, count};
-}
-
-DbResult failure(const char *message)
-{
-    return DbResult{false, message, 0};
-}
-
 std::int32_t idAt(const std::string &bytes, std::size_t off)
 {
     return ByteReader(bytes.data() + off).i32(Rec::Id);
@@ -145,7 +135,7 @@ DbResult saveRecurring(const std::filesystem::path &folder, RecurringRecord reco
                        const Clock &clock, FolderAccess access, std::int32_t *savedId)
 {
     if (access == FolderAccess::ReadOnly)
-        return failure(DbMessage::NoPermission);
+        return DbResult::failure(DbMessage::NoPermission);
     record.lastNotified = timeStamp32FromEpoch(clock.now()).value_or(record.lastNotified);
     fillWeekFields(record);
     bool gone = false;
@@ -166,12 +156,12 @@ DbResult saveRecurring(const std::filesystem::path &folder, RecurringRecord reco
         return false;
     });
     if (gone)
-        return failure(RecurMessage::EntryGone);
+        return DbResult::failure(RecurMessage::EntryGone);
     if (result != UpdateResult::Ok)
-        return failure(DbMessage::CouldNotOpen);
+        return DbResult::failure(DbMessage::CouldNotOpen);
     if (savedId)
         *savedId = record.id;
-    return success(1);
+    return DbResult::success(1);
 }
 
 RecurringLookup findRecurring(const std::filesystem::path &folder, std::int32_t id)
@@ -180,17 +170,17 @@ RecurringLookup findRecurring(const std::filesystem::path &folder, std::int32_t 
     const auto path = recurPath(folder);
     const auto bytes = readRecordFile(path, RecurringRecord::kSize);
     if (!bytes || (bytes->empty() && !std::filesystem::exists(path))) {
-        out.result = failure(DbMessage::CouldNotOpen);
+        out.result = DbResult::failure(DbMessage::CouldNotOpen);
         return out;
     }
     for (std::size_t off = 0; off + RecurringRecord::kSize <= bytes->size(); off += RecurringRecord::kSize) {
         if (idAt(*bytes, off) == id) {
             out.entry = RecurringEntry{static_cast<std::int64_t>(off), decodeRecurringRecord(bytes->data() + off)};
-            out.result = success(1);
+            out.result = DbResult::success(1);
             return out;
         }
     }
-    out.result = failure(RecurMessage::EntryNotFound);
+    out.result = DbResult::failure(RecurMessage::EntryNotFound);
     return out;
 }
 
@@ -211,9 +201,9 @@ DbResult deleteRecurring(const std::filesystem::path &folder, std::int32_t id)
     });
     switch (result) {
     case UpdateResult::Ok:
-    case UpdateResult::Unchanged: return success(removed);
-    case UpdateResult::TempFailed: return failure(RecurMessage::TempFileFailed);
-    default: return failure(DbMessage::CouldNotOpen);
+    case UpdateResult::Unchanged: return DbResult::success(removed);
+    case UpdateResult::TempFailed: return DbResult::failure(RecurMessage::TempFileFailed);
+    default: return DbResult::failure(DbMessage::CouldNotOpen);
     }
 }
 

@@ -46,7 +46,8 @@ TEST_F(Categories, CodesAndTheLimitOfTwenty)
     for (int i = 2; i < 20; ++i)
         add("C" + std::to_string(i));
     const std::string full = test::readFile(file);
-    EXPECT_EQ(saveCustomCategory(root.path(), -1, "One too many", 0).message, "You cannot have more than 20 occasions.");
+    EXPECT_EQ(saveCustomCategory(root.path(), -1, "One too many", 0).message,
+              "You cannot have more than 20 occasions.");
     EXPECT_EQ(test::readFile(file), full);
 
     // After a delete a new one may be added; it takes the next code, not the

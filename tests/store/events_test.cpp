@@ -73,7 +73,8 @@ TEST_F(Events, ReadsDailyThenWeeklyInFileOrder)
 TEST_F(Events, StampingChangesOnlyTheLastNotifiedBytes)
 {
     const auto path = root.path() / "weekly.vdb";
-    const std::string before = encodeToBytes(makeWeeklyEvent(2, 9, 0, "A")) + encodeToBytes(makeWeeklyEvent(3, 9, 0, "B"));
+    const std::string before =
+        encodeToBytes(makeWeeklyEvent(2, 9, 0, "A")) + encodeToBytes(makeWeeklyEvent(3, 9, 0, "B"));
     test::writeFile(path, before);
     const auto fired = makeDateValue(2005, 3, 8, 9, 0, 12);
     ASSERT_TRUE(stampEvent(root.path(), EventFile::Weekly, 188, fired));
