@@ -36,6 +36,9 @@ std::vector<CategoryRecord> readCategories(const std::filesystem::path &folder)
 
 std::optional<std::string> userName(Registry &registry, char upper)
 {
+    // Code 0 as a value name would read the key's default value.
+    if (upper == 0)
+        return std::nullopt;
     return registry.queryString(RegRoot::Machine, occasionsKeyPath(), std::string(1, upper));
 }
 
