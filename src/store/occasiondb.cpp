@@ -37,16 +37,6 @@ bool sameOccasion(const typename T::Record &r, const typename T::Key &key, std::
     return T::key(r) == key && r.message == message && r.category == category;
 }
 
-DbResult success(int count = 0)
-{
-    return DbResult{true, {}, count};
-}
-
-DbResult failure(const char *message = nullptr)
-{
-    return DbResult{false, message ? message : "", 0};
-}
-
 bool validKind(const PairLocation &pair)
 {
     return pair.kind == PairKind::Year || pair.kind == PairKind::Annual || pair.kind == PairKind::Monthly;
@@ -59,24 +49,24 @@ DbResult appendUnlocked(const PairLocation &pair, const typename T::Record &reco
     UniqueFd vdb = openFile(pair.vdbPath(), O_RDWR | O_CREAT);
     UniqueFd idx = openFile(pair.idxPath(), O_RDWR | O_CREAT);
     if (!vdb || !idx)
-        return failure(DbMessage::CouldNotOpen);
+        return DbResult::failure(DbMessage::CouldNotOpen);
     const std::int64_t vdbSize = fileSize(vdb.get()).value_or(-1);
     const std::int64_t idxSize = fileSize(idx.get()).value_or(-1);
     if (vdbSize < 0 || idxSize < 0)
-        return failure(DbMessage::CouldNotOpen);
+        return DbResult::failure(DbMessage::CouldNotOpen);
     // Start at a whole-record boundary: a partial record left at the end by an
     // interrupted writer is written over, never extended.
     const std::int64_t recordOffset = vdbSize - vdbSize % static_cast<std::int64_t>(T::Record::kSize);
     const std::int64_t entryOffset = idxSize - idxSize % static_cast<std::int64_t>(T::Entry::kSize);
     if (recordOffset > std::numeric_limits<std::int32_t>::max() - static_cast<std::int64_t>(T::Record::kSize))
-        return failure(DbMessage::CouldNotOpen);
+        return DbResult::failure(DbMessage::CouldNotOpen);
     const auto offset32 = static_cast<std::int32_t>(recordOffset);
     if (!writeAllAt(vdb.get(), encodeToBytes(record), recordOffset) ||
         !writeAllAt(idx.get(), encodeToBytes(indexEntryFor(record, offset32)), entryOffset))
-        return failure(DbMessage::CouldNotOpen);
+        return DbResult::failure(DbMessage::CouldNotOpen);
     if (position)
         *position = RecordPosition{recordOffset, entryOffset};
-    return success(1);
+    return DbResult::success(1);
 }
 
 template <typename T>
@@ -84,7 +74,7 @@ DbResult append(const PairLocation &pair, const typename T::Record &record, Reco
 {
     const PairWriteGuard guard(pair);
     if (!guard.held())
-        return failure(DbMessage::CouldNotOpen);
+        return DbResult::failure(DbMessage::CouldNotOpen);
     return appendUnlocked<T>(pair, record, position);
 }
 
@@ -131,10 +121,10 @@ DbResult rewriteImpl(const PairLocation &pair, std::int64_t recordOffset, std::i
 {
     const PairWriteGuard guard(pair);
     if (!guard.held())
-        return failure(DbMessage::CouldNotOpen);
+        return DbResult::failure(DbMessage::CouldNotOpen);
     auto bytes = readPairHoldingLock(pair);
     if (!bytes)
-        return failure(DbMessage::CouldNotOpen);
+        return DbResult::failure(DbMessage::CouldNotOpen);
 
     constexpr auto size = T::Record::kSize;
     const bool inPlace = recordOffset >= 0 && recordOffset % static_cast<std::int64_t>(size) == 0 &&
@@ -157,14 +147,14 @@ DbResult rewriteImpl(const PairLocation &pair, std::int64_t recordOffset, std::i
 
     UniqueFd vdb = openFile(pair.vdbPath(), O_RDWR);
     if (!vdb || !writeAllAt(vdb.get(), encodeToBytes(updated), recordOffset))
-        return failure(DbMessage::CouldNotOpen);
+        return DbResult::failure(DbMessage::CouldNotOpen);
     if (entryOffset >= 0) {
         UniqueFd idx = openFile(pair.idxPath(), O_RDWR);
         const auto entry = indexEntryFor(updated, static_cast<std::int32_t>(recordOffset));
         if (!idx || !writeAllAt(idx.get(), encodeToBytes(entry), entryOffset))
-            return failure(DbMessage::CouldNotOpen);
+            return DbResult::failure(DbMessage::CouldNotOpen);
     }
-    return success(1);
+    return DbResult::success(1);
 }
 
 // Rewrites the pair keeping the records for which keep(offset) is true and
@@ -199,17 +189,17 @@ DbResult deleteByContentImpl(const PairLocation &pair, const typename T::Key &ke
                              char category, FolderAccess access, const char *rewriteFailed)
 {
     if (access == FolderAccess::ReadOnly)
-        return failure(DbMessage::NoPermission);
+        return DbResult::failure(DbMessage::NoPermission);
     const PairWriteGuard guard(pair);
     if (!guard.held())
-        return failure(rewriteFailed);
+        return DbResult::failure(rewriteFailed);
     UniqueFd probe = openFile(pair.vdbPath(), O_RDONLY);
     if (!probe)
-        return failure();
+        return DbResult::failure();
     probe.reset();
     const auto bytes = readPairHoldingLock(pair);
     if (!bytes)
-        return failure();
+        return DbResult::failure();
 
     std::int64_t victim = -1;
     for (std::size_t off = 0; off + T::Record::kSize <= bytes->records.size(); off += T::Record::kSize) {
@@ -219,13 +209,13 @@ DbResult deleteByContentImpl(const PairLocation &pair, const typename T::Key &ke
         }
     }
     if (victim < 0)
-        return success(0);
+        return DbResult::success(0);
     switch (compact<T>(pair, bytes->records, [victim](std::size_t off) { return static_cast<std::int64_t>(off) != victim; })) {
-    case CompactResult::Ok: return success(1);
-    case CompactResult::TempFailed: return failure();
-    case CompactResult::WriteFailed: return failure(rewriteFailed);
+    case CompactResult::Ok: return DbResult::success(1);
+    case CompactResult::TempFailed: return DbResult::failure();
+    case CompactResult::WriteFailed: return DbResult::failure(rewriteFailed);
     }
-    return failure(rewriteFailed);
+    return DbResult::failure(rewriteFailed);
 }
 
 } // namespace
@@ -233,7 +223,7 @@ DbResult deleteByContentImpl(const PairLocation &pair, const typename T::Key &ke
 DbResult appendOccasion(const PairLocation &pair, const OccasionRecord &record, RecordPosition *position)
 {
     if (pair.kind == PairKind::Monthly || !validKind(pair))
-        return failure(DbMessage::InvalidDatabase);
+        return DbResult::failure(DbMessage::InvalidDatabase);
     return append<DatedTraits>(pair, record, position);
 }
 
@@ -270,19 +260,19 @@ EditRecord readForEditing(const PairLocation &pair, std::int64_t recordOffset)
 {
     EditRecord out;
     if (!validKind(pair)) {
-        out.result = failure(DbMessage::InvalidDatabase);
+        out.result = DbResult::failure(DbMessage::InvalidDatabase);
         return out;
     }
     const FolderLock lock = lockForReading(pair);
     UniqueFd vdb = openFile(pair.vdbPath(), O_RDONLY);
     if (!vdb) {
-        out.result = failure(DbMessage::CouldNotEdit);
+        out.result = DbResult::failure(DbMessage::CouldNotEdit);
         return out;
     }
     const auto size = pair.recordSize();
     const auto raw = recordOffset >= 0 ? readAt(vdb.get(), recordOffset, size) : std::nullopt;
     if (!raw || raw->size() != size) {
-        out.result = failure(DbMessage::EditShortRead);
+        out.result = DbResult::failure(DbMessage::EditShortRead);
         return out;
     }
     if (pair.kind == PairKind::Monthly) {
@@ -293,7 +283,7 @@ EditRecord readForEditing(const PairLocation &pair, std::int64_t recordOffset)
     } else {
         out.record = decodeOccasionRecord(raw->data());
     }
-    out.result = success(1);
+    out.result = DbResult::success(1);
     return out;
 }
 
@@ -301,7 +291,7 @@ DbResult rewriteInPlace(const PairLocation &pair, std::int64_t recordOffset, std
                         const OccasionRecord &original, const OccasionRecord &updated)
 {
     if (pair.kind == PairKind::Monthly || !validKind(pair))
-        return failure(DbMessage::InvalidDatabase);
+        return DbResult::failure(DbMessage::InvalidDatabase);
     return rewriteImpl<DatedTraits>(pair, recordOffset, entryOffset, original, updated);
 }
 
@@ -316,7 +306,7 @@ DbResult deleteByContent(const PairLocation &pair, const DateValue &date, std::s
                          FolderAccess access)
 {
     if (pair.kind == PairKind::Monthly || !validKind(pair))
-        return failure(DbMessage::InvalidDatabase);
+        return DbResult::failure(DbMessage::InvalidDatabase);
     return deleteByContentImpl<DatedTraits>(pair, date, message, category, access, DbMessage::CouldNotDelete);
 }
 
@@ -397,7 +387,7 @@ DbResult deleteByOffsets(const std::filesystem::path &folder, int year, const st
         std::sort(victims.begin(), victims.end());
         removed += static_cast<int>(std::unique(victims.begin(), victims.end()) - victims.begin());
     }
-    return success(removed);
+    return DbResult::success(removed);
 }
 
 } // namespace vt

@@ -35,6 +35,10 @@ struct DbResult {
     bool ok = false;
     std::string message;
     int count = 0;
+
+    static DbResult success(int count = 0) { return DbResult{true, {}, count}; }
+    // A failure that shows `message`; none for a silent one.
+    static DbResult failure(const char *message = nullptr) { return DbResult{false, message ? message : "", 0}; }
 };
 
 // Whether the current user may change the folder (a shared folder can be

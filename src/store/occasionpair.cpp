@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "platform/fileio.h"
+#include "store/recordfile.h"
 #include "store/records.h"
 
 namespace vt {
@@ -18,19 +19,6 @@ std::filesystem::path withSuffix(const std::filesystem::path &p, const char *suf
 bool pathExists(const std::filesystem::path &p)
 {
     return ::access(p.c_str(), F_OK) == 0;
-}
-
-// The whole file cut to a multiple of `unit`; empty when missing.
-std::optional<std::string> readWhole(const std::filesystem::path &p, std::size_t unit)
-{
-    auto bytes = readWholeFile(p);
-    if (!bytes) {
-        if (!pathExists(p))
-            return std::string();
-        return std::nullopt;
-    }
-    bytes->resize(bytes->size() - bytes->size() % unit);
-    return bytes;
 }
 
 } // namespace
@@ -104,8 +92,8 @@ std::optional<PairBytes> readPair(const PairLocation &pair)
 
 std::optional<PairBytes> readPairHoldingLock(const PairLocation &pair)
 {
-    auto records = readWhole(pair.vdbPath(), pair.recordSize());
-    auto index = readWhole(pair.idxPath(), pair.entrySize());
+    auto records = readRecordFile(pair.vdbPath(), pair.recordSize());
+    auto index = readRecordFile(pair.idxPath(), pair.entrySize());
     if (!records || !index)
         return std::nullopt;
     return PairBytes{std::move(*records), std::move(*index)};

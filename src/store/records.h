@@ -6,6 +6,12 @@
 // ignored. Records are encoded and decoded field by field (bytecodec.h), never
 // by laying a struct over the bytes. Text fields are byte strings in the
 // file's code page (Windows-1252), zero-filled.
+//
+// Dated, annual and monthly occasions live in record/index pairs
+// (occasionpair.h, occasiondb.h); events (events.h), recurring occasions
+// (recurring.h), custom categories (categories.h) and custom holidays
+// (customholidays.h) in single record files, which are changed under the
+// folder lock and replaced through a temporary file (recordfile.h).
 #pragma once
 
 #include <array>

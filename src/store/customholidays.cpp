@@ -1,0 +1,168 @@
+#include "store/customholidays.h"
+
+#include <fcntl.h>
+
+#include "platform/fileio.h"
+#include "store/bytecodec.h"
+#include "store/recordfile.h"
+#include "store/records.h"
+
+namespace vt {
+namespace {
+
+namespace Hol {
+constexpr std::size_t Name = 0, NameWidth = 45, ImagePath = 45, ImagePathWidth = 280, Reserved = 325, Month = 326,
+                      Day = 328;
+static_assert(Name + NameWidth == ImagePath && ImagePath + ImagePathWidth == Reserved);
+static_assert(Day + 2 == CustomHolidayRecord::kSize);
+} // namespace Hol
+
+constexpr std::size_t kSize = CustomHolidayRecord::kSize;
+
+std::filesystem::path holidayPath(const std::filesystem::path &folder)
+{
+    return folder / kCustomHolidayFileName;
+}
+
+std::string_view cut(std::string_view s, std::size_t width)
+{
+    return s.substr(0, std::min(s.size(), width));
+}
+
+} // namespace
+
+void encodeRecord(const CustomHolidayRecord &r, char *out)
+{
+    ByteWriter w(out, kSize);
+    w.text(Hol::Name, Hol::NameWidth, cut(r.name, kHolidayNameMax));
+    w.text(Hol::ImagePath, Hol::ImagePathWidth, cut(r.imagePath, kHolidayImagePathMax));
+    w.i16(Hol::Month, r.month);
+    w.i16(Hol::Day, r.day);
+}
+
+CustomHolidayRecord decodeCustomHolidayRecord(const char *in)
+{
+    const ByteReader b(in);
+    CustomHolidayRecord r;
+    r.name = b.text(Hol::Name, Hol::NameWidth);
+    r.imagePath = b.text(Hol::ImagePath, Hol::ImagePathWidth);
+    r.month = b.i16(Hol::Month);
+    r.day = b.i16(Hol::Day);
+    return r;
+}
+
+std::string customHolidayText(const CustomHolidayRecord &r)
+{
+    return r.name + "  " + std::to_string(r.month) + "/" + std::to_string(r.day);
+}
+
+std::vector<CustomHolidayEntry> listCustomHolidays(const std::filesystem::path &folder)
+{
+    std::vector<CustomHolidayEntry> out;
+    const auto bytes = readRecordFile(holidayPath(folder), kSize);
+    if (!bytes)
+        return out;
+    for (std::size_t off = 0; off + kSize <= bytes->size() && out.size() < kMaxCustomHolidays; off += kSize)
+        out.push_back({customHolidayText(decodeCustomHolidayRecord(bytes->data() + off)), std::int64_t(off)});
+    return out;
+}
+
+DbResult checkCanAddCustomHoliday(std::size_t listed)
+{
+    return listed >= kMaxCustomHolidays ? DbResult::failure(HolidayMessage::Limit) : DbResult::success();
+}
+
+DbResult saveCustomHoliday(const std::filesystem::path &folder, std::int64_t offset, std::string_view name,
+                           std::string_view imagePath, int month, int day)
+{
+    const auto path = holidayPath(folder);
+    if (!openFile(path, O_RDWR | O_CREAT))
+        return DbResult::failure(HolidayMessage::CouldNotCreate);
+    if (name.empty())
+        return DbResult::failure(HolidayMessage::EmptyName);
+    // Year 1000 is a common year, so February 29 is refused with the days
+    // that no month has.
+    if (!makeDateValue(1000, month, day).valid())
+        return DbResult::failure(HolidayMessage::InvalidDate);
+
+    CustomHolidayRecord record;
+    record.name = cut(name, kHolidayNameMax);
+    record.imagePath = cut(imagePath, kHolidayImagePathMax);
+    record.month = static_cast<std::int16_t>(month);
+    record.day = static_cast<std::int16_t>(day);
+    const auto result = updateRecordFile(path, kSize, false, [&](std::string &bytes) {
+        if (holdsRecordAt(bytes.size(), offset, kSize))
+            bytes.replace(static_cast<std::size_t>(offset), kSize, encodeToBytes(record));
+        else
+            bytes += encodeToBytes(record);
+        return true;
+    });
+    return result == UpdateResult::Ok ? DbResult::success(1) : DbResult::failure(HolidayMessage::CouldNotCreate);
+}
+
+CustomHolidayRead readCustomHoliday(const std::filesystem::path &folder, std::int64_t offset)
+{
+    CustomHolidayRead out;
+    UniqueFd fd = openFile(holidayPath(folder), O_RDONLY);
+    const auto raw = fd && offset >= 0 ? readAt(fd.get(), offset, kSize) : std::nullopt;
+    if (!raw || raw->size() != kSize) {
+        out.result = DbResult::failure(HolidayMessage::CouldNotEdit);
+        return out;
+    }
+    out.record = decodeCustomHolidayRecord(raw->data());
+    out.result = DbResult::success(1);
+    return out;
+}
+
+DbResult deleteCustomHoliday(const std::filesystem::path &folder, std::string_view listText)
+{
+    int removed = 0;
+    const auto result = updateRecordFile(holidayPath(folder), kSize, true, [&](std::string &bytes) {
+        // The list shows the first 365 records; the entry is found among them.
+        for (std::size_t off = 0, n = 0; off + kSize <= bytes.size() && n < kMaxCustomHolidays; off += kSize, ++n) {
+            if (customHolidayText(decodeCustomHolidayRecord(bytes.data() + off)) == listText) {
+                bytes.erase(off, kSize);
+                removed = 1;
+                return true;
+            }
+        }
+        return false;
+    });
+    if (result == UpdateResult::Ok || result == UpdateResult::Unchanged)
+        return DbResult::success(removed);
+    return DbResult::failure(HolidayMessage::CouldNotDelete);
+}
+
+void CustomHolidayMarks::add(const CustomHolidayRecord &r)
+{
+    if (r.month < 1 || r.month > 12 || r.day < 1 || r.day > 31)
+        return;
+    m_marks[{r.month, r.day}] = HolidayMark{PictureId::NoPicture, r.name, r.imagePath};
+}
+
+const HolidayMark *CustomHolidayMarks::at(int month, int day) const
+{
+    const auto it = m_marks.find({month, day});
+    return it == m_marks.end() ? nullptr : &it->second;
+}
+
+CustomHolidayMarks readCustomHolidayMarks(const std::filesystem::path &userFolder,
+                                          const std::vector<std::filesystem::path> &sharedFolders)
+{
+    CustomHolidayMarks marks;
+    auto addFolder = [&marks](const std::filesystem::path &folder) {
+        if (folder.empty())
+            return;
+        const auto bytes = readRecordFile(holidayPath(folder), kSize);
+        if (!bytes)
+            return;
+        for (std::size_t off = 0; off + kSize <= bytes->size(); off += kSize)
+            marks.add(decodeCustomHolidayRecord(bytes->data() + off));
+    };
+    for (const auto &folder : sharedFolders)
+        addFolder(folder);
+    addFolder(userFolder);
+    return marks;
+}
+
+} // namespace vt

@@ -1,0 +1,147 @@
+#include "store/events.h"
+
+#include <fcntl.h>
+
+#include "platform/fileio.h"
+#include "store/bytecodec.h"
+#include "store/recordfile.h"
+#include "store/records.h"
+
+namespace vt {
+namespace {
+
+namespace Ev {
+constexpr std::size_t Date = 0, LastNotified = 12, Active = 24, Notify = 26, Message = 28;
+static_assert(Message + kMessageWidth == EventRecord::kSize);
+static_assert(LastNotified + kDateValueSize == Active);
+} // namespace Ev
+
+constexpr int kEventYear = 1000;
+
+std::optional<DateFields> fieldsOf(const EventRecord &r)
+{
+    return readDateValue(r.date);
+}
+
+} // namespace
+
+int EventRecord::dayCode() const
+{
+    const auto f = fieldsOf(*this);
+    return f ? f->day : 0;
+}
+
+bool EventRecord::isWeekly() const
+{
+    const int code = dayCode();
+    return code >= 2 && code <= 8;
+}
+
+int EventRecord::weekday() const
+{
+    return isWeekly() ? dayCode() - 1 : 0;
+}
+
+int EventRecord::hour() const
+{
+    const auto f = fieldsOf(*this);
+    return f ? f->hour : 0;
+}
+
+int EventRecord::minute() const
+{
+    const auto f = fieldsOf(*this);
+    return f ? f->minute : 0;
+}
+
+DateValue eventNeverFired()
+{
+    return makeDateValue(0, 1, 1);
+}
+
+EventRecord makeDailyEvent(int hour, int minute, std::string message)
+{
+    EventRecord r;
+    r.date = makeDateValue(kEventYear, 1, kDailyDayCode, hour, minute, 0);
+    r.lastNotified = eventNeverFired();
+    r.message = std::move(message);
+    return r;
+}
+
+EventRecord makeWeeklyEvent(int weekday, int hour, int minute, std::string message)
+{
+    EventRecord r = makeDailyEvent(hour, minute, std::move(message));
+    r.date = makeDateValue(kEventYear, 1, weekday + 1, hour, minute, 0);
+    return r;
+}
+
+const char *eventFileName(EventFile file)
+{
+    return file == EventFile::Weekly ? "weekly.vdb" : "alerts.vdb";
+}
+
+std::filesystem::path eventFilePath(const std::filesystem::path &folder, EventFile file)
+{
+    return folder / eventFileName(file);
+}
+
+EventFile eventFileFor(int dayCode)
+{
+    return dayCode >= 2 && dayCode <= 8 ? EventFile::Weekly : EventFile::Daily;
+}
+
+void encodeRecord(const EventRecord &r, char *out)
+{
+    ByteWriter w(out, EventRecord::kSize);
+    encodeDateValue(r.date, out + Ev::Date);
+    encodeDateValue(r.lastNotified, out + Ev::LastNotified);
+    w.i16(Ev::Active, r.active);
+    w.i16(Ev::Notify, r.notify);
+    w.text(Ev::Message, kMessageWidth, r.message);
+}
+
+EventRecord decodeEventRecord(const char *in)
+{
+    const ByteReader r(in);
+    EventRecord e;
+    e.date = decodeDateValue(in + Ev::Date);
+    e.lastNotified = decodeDateValue(in + Ev::LastNotified);
+    e.active = r.i16(Ev::Active);
+    e.notify = r.i16(Ev::Notify);
+    e.message = r.text(Ev::Message, kMessageWidth);
+    return e;
+}
+
+std::vector<EventEntry> readEvents(const std::filesystem::path &folder, EventFile file)
+{
+    std::vector<EventEntry> out;
+    const auto bytes = readRecordFile(eventFilePath(folder, file), EventRecord::kSize);
+    if (!bytes)
+        return out;
+    for (std::size_t off = 0; off + EventRecord::kSize <= bytes->size(); off += EventRecord::kSize)
+        out.push_back(EventEntry{file, static_cast<std::int64_t>(off), decodeEventRecord(bytes->data() + off)});
+    return out;
+}
+
+std::vector<EventEntry> readEvents(const std::filesystem::path &folder)
+{
+    auto out = readEvents(folder, EventFile::Daily);
+    auto weekly = readEvents(folder, EventFile::Weekly);
+    out.insert(out.end(), weekly.begin(), weekly.end());
+    return out;
+}
+
+bool stampEvent(const std::filesystem::path &folder, EventFile file, std::int64_t offset, const DateValue &firedAt)
+{
+    UniqueFd fd = openFile(eventFilePath(folder, file), O_RDWR);
+    if (!fd)
+        return false;
+    const auto size = fileSize(fd.get());
+    if (!size || !holdsRecordAt(static_cast<std::uint64_t>(*size), offset, EventRecord::kSize))
+        return false;
+    char stamp[kDateValueSize];
+    encodeDateValue(firedAt, stamp);
+    return writeAllAt(fd.get(), std::string_view(stamp, sizeof stamp), offset + Ev::LastNotified);
+}
+
+} // namespace vt

@@ -1,0 +1,160 @@
+#include "store/recurring.h"
+
+namespace vt {
+namespace {
+
+std::int64_t floorMod(std::int64_t a, std::int64_t b)
+{
+    const std::int64_t r = a % b;
+    return r < 0 ? r + b : r;
+}
+
+// A calendar day; the day may lie past the month's end, which the local-time
+// conversion carries into the next month (February 29 of a common year is
+// March 1).
+struct Day {
+    std::int64_t year;
+    int month;
+    int day;
+};
+
+Day dateOf(const LocalFields &f)
+{
+    return Day{f.year, f.month, f.day};
+}
+
+std::int64_t dayNumber(const Day &d)
+{
+    return daysFromCivil(d.year, d.month, d.day);
+}
+
+Day plusDays(const Day &d, std::int64_t n)
+{
+    Day out{};
+    civilFromDays(dayNumber(d) + n, out.year, out.month, out.day);
+    return out;
+}
+
+Day plusMonths(const Day &d, std::int64_t n)
+{
+    const std::int64_t index = d.year * 12 + (d.month - 1) + n;
+    return Day{index / 12, static_cast<int>(index % 12) + 1, d.day};
+}
+
+// The moment of a day at the time of day of the record, in local time.
+std::optional<std::int64_t> at(const Day &d, const LocalFields &time)
+{
+    if (d.year < 1900 || d.year > 2100)
+        return std::nullopt;
+    return localToEpoch(LocalFields{static_cast<int>(d.year), d.month, d.day, time.hour, time.minute, time.second, 0});
+}
+
+// The first of `candidates` that lies after `from`.
+std::optional<std::int64_t> firstAfter(std::initializer_list<Day> candidates, const LocalFields &time,
+                                       std::int64_t from)
+{
+    for (const Day &d : candidates) {
+        const auto moment = at(d, time);
+        if (moment && *moment > from)
+            return moment;
+    }
+    return std::nullopt;
+}
+
+// The nth given weekday (1 = Sunday) of a month.
+Day nthWeekday(std::int64_t year, int month, int n, int weekday)
+{
+    const int firstWeekday = weekdayOf(year, month, 1);
+    const int first = 1 + static_cast<int>(floorMod((weekday - 1) - firstWeekday, 7));
+    return Day{year, month, first + 7 * (n - 1)};
+}
+
+std::optional<std::int64_t> everyN(const RecurringRecord &r, const LocalFields &start, const LocalFields &now,
+                                   const LocalFields &time, std::int64_t from)
+{
+    if (r.every < 1 || r.every > 99)
+        return std::nullopt;
+    const std::int64_t n = r.every;
+    const Day today = dateOf(now);
+    // Whole calendar days between the local dates: the same in every zone,
+    // with or without summer time.
+    const std::int64_t days = dayNumber(today) - dayNumber(dateOf(start));
+    switch (r.unit) {
+    case RecurUnit::Days:
+        // The day of `from` itself is never the answer.
+        return at(plusDays(today, n - floorMod(days, n)), time);
+    case RecurUnit::Weeks: {
+        const std::int64_t period = 7 * n;
+        const std::int64_t rest = floorMod(days, period);
+        if (rest != 0)
+            return at(plusDays(today, period - rest), time);
+        return firstAfter({today, plusDays(today, period)}, time, from);
+    }
+    case RecurUnit::Months: {
+        const std::int64_t months = (12 * now.year + now.month) - (12 * start.year + start.month);
+        // N months on when this is a month of the series, even if its
+        // occurrence is still ahead.
+        const Day month = plusMonths(today, n - floorMod(months, n));
+        return at(Day{month.year, month.month, start.day}, time);
+    }
+    default: return std::nullopt;
+    }
+}
+
+std::optional<std::int64_t> nthWeekdayOfMonth(const RecurringRecord &r, const LocalFields &now,
+                                              const LocalFields &time, std::int64_t from)
+{
+    if (r.weekOfMonth < 1 || r.weekOfMonth > 4 || r.weekday < 1 || r.weekday > 7)
+        return std::nullopt;
+    const Day next = plusMonths(Day{now.year, now.month, 1}, 1);
+    return firstAfter({nthWeekday(now.year, now.month, r.weekOfMonth, r.weekday),
+                       nthWeekday(next.year, next.month, r.weekOfMonth, r.weekday)},
+                      time, from);
+}
+
+} // namespace
+
+std::optional<TimeStamp32> NextOccurrence(const RecurringRecord &r, TimeStamp32 from)
+{
+    if (r.ruleType == RecurRule::Every && r.every == 0)
+        return std::nullopt;
+    const auto start = readTimeStamp32(r.start);
+    const auto time = readTimeStamp32(r.timeOfDay);
+    const auto now = readTimeStamp32(from);
+    if (!start || !time || !now)
+        return std::nullopt;
+
+    // A series that has not begun a minute from now begins at its start, end
+    // or no end.
+    const auto startAt = at(dateOf(*start), *time);
+    if (!startAt)
+        return std::nullopt;
+    if ((std::int64_t(from) - *startAt) / 60 < 0)
+        return timeStamp32FromEpoch(*startAt);
+
+    if (r.hasEnd == 1 && r.end < from)
+        return std::nullopt;
+
+    std::optional<std::int64_t> next;
+    switch (r.ruleType) {
+    case RecurRule::Every: next = everyN(r, *start, *now, *time, from); break;
+    case RecurRule::NthWeekday: next = nthWeekdayOfMonth(r, *now, *time, from); break;
+    case RecurRule::Annually:
+        next = firstAfter({Day{now->year, start->month, start->day}, Day{now->year + 1, start->month, start->day}},
+                          *time, from);
+        break;
+    default:
+        // A rule this program does not know occurs at its time of day on the
+        // day it is asked about, or the next day once that time has passed.
+        next = firstAfter({dateOf(*now), plusDays(dateOf(*now), 1)}, *time, from);
+        break;
+    }
+    // Every answer lies after `from`, so walking the occurrences always ends.
+    if (!next || *next <= from)
+        return std::nullopt;
+    if (r.hasEnd == 1 && r.end < *next)
+        return std::nullopt;
+    return timeStamp32FromEpoch(*next);
+}
+
+} // namespace vt

@@ -1,0 +1,49 @@
+#include "store/recordfile.h"
+
+#include <unistd.h>
+
+#include "platform/fileio.h"
+#include "store/folderlock.h"
+
+namespace vt {
+
+std::optional<std::string> readRecordFile(const std::filesystem::path &path, std::size_t recordSize)
+{
+    auto bytes = readWholeFile(path);
+    if (!bytes) {
+        if (::access(path.c_str(), F_OK) != 0)
+            return std::string();
+        return std::nullopt;
+    }
+    bytes->resize(bytes->size() - bytes->size() % recordSize);
+    return bytes;
+}
+
+bool holdsRecordAt(std::uint64_t fileSize, std::int64_t offset, std::size_t recordSize)
+{
+    return offset >= 0 && offset % static_cast<std::int64_t>(recordSize) == 0 &&
+           static_cast<std::uint64_t>(offset) + recordSize <= fileSize;
+}
+
+UpdateResult updateRecordFile(const std::filesystem::path &path, std::size_t recordSize, bool mustExist,
+                              const std::function<bool(std::string &bytes)> &edit)
+{
+    const FolderLock lock(path.parent_path(), FolderLock::Mode::Exclusive);
+    if (!lock.held())
+        return UpdateResult::LockFailed;
+    if (mustExist && ::access(path.c_str(), F_OK) != 0)
+        return UpdateResult::Missing;
+    auto bytes = readRecordFile(path, recordSize);
+    if (!bytes)
+        return UpdateResult::ReadFailed;
+    if (!edit(*bytes))
+        return UpdateResult::Unchanged;
+    AtomicFileWriter writer(path);
+    if (!writer.isOpen())
+        return UpdateResult::TempFailed;
+    if (!writer.write(*bytes) || !writer.commit())
+        return UpdateResult::WriteFailed;
+    return UpdateResult::Ok;
+}
+
+} // namespace vt

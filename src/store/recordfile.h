@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace vt {
+
+// A record file of a folder read whole and cut to its whole records (a
+// trailing partial record is ignored). A missing file reads as empty;
+// nullopt when the file exists but cannot be read.
+std::optional<std::string> readRecordFile(const std::filesystem::path &path, std::size_t recordSize);
+
+// Whether a whole record of `recordSize` bytes starts at `offset` of a file
+// of `fileSize` bytes.
+bool holdsRecordAt(std::uint64_t fileSize, std::int64_t offset, std::size_t recordSize);
+
+// Changes a record file of a folder as one step: under the folder's exclusive
+// lock (FolderLock) the file is read whole, `edit` changes the bytes, and when
+// it returns true the new bytes replace the file through a temporary file in
+// the same folder and a rename, so a crash leaves the old file or the new
+// one. The bytes `edit` gets are cut to whole records; a missing file gives
+// empty bytes, or Missing when `mustExist`.
+enum class UpdateResult { Ok, Unchanged, Missing, LockFailed, ReadFailed, TempFailed, WriteFailed };
+UpdateResult updateRecordFile(const std::filesystem::path &path, std::size_t recordSize, bool mustExist,
+                              const std::function<bool(std::string &bytes)> &edit);
+
+} // namespace vt
