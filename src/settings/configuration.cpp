@@ -6,6 +6,7 @@
 
 #include "platform/fileio.h"
 #include "platform/localtime.h"
+#include "platform/ui.h"
 #include "settings/autostart.h"
 #include "settings/registrylayout.h"
 #include "settings/username.h"
@@ -194,6 +195,9 @@ void LoadConfiguration(ConfigState &state, const ConfigEnvironment &env)
         // The year shown stays as it was, unless there is none yet.
         if (state.DisplayedYear < kMinDisplayedYear || state.DisplayedYear > kMaxDisplayedYear)
             state.DisplayedYear = displayedYearFor(state.record, env.clock);
+        // A user without a file of settings still has a list of shared
+        // folders of its own, never the previous user's.
+        state.sharedFolders.load(state.occasionFolder(), nullptr, {}, env.askReach);
         return;
     }
 
@@ -207,8 +211,9 @@ void LoadConfiguration(ConfigState &state, const ConfigEnvironment &env)
     }
 
     state.DisplayedYear = displayedYearFor(state.record, env.clock);
-    if (env.reloadSharedFolders)
-        env.reloadSharedFolders(state);
+    const LegacyShareSettings legacy{state.record.LegacyServerShare == 1, state.record.LegacyShareOption1 != 0,
+                                     state.record.LegacyShareOption2 != 0};
+    state.sharedFolders.load(state.occasionFolder(), &env.registry, legacy, env.askReach);
 
     const DateValue now = dateValueFromEpoch(env.clock.now());
     const auto ahead = wholeDaysBetween(state.record.SharedLastNotified, now);
@@ -218,16 +223,18 @@ void LoadConfiguration(ConfigState &state, const ConfigEnvironment &env)
     storeLastUser(state, env);
 }
 
-ConfigSaveResult SaveConfiguration(ConfigState &state, const ConfigEnvironment &env)
+bool SaveConfiguration(ConfigState &state, const ConfigEnvironment &env)
 {
     if (state.currentUser.empty())
-        return {};
+        return false;
     const auto file = configFilePath(state.programFolder, state.currentUser);
-    if (!file)
-        return {false, ConfigMessage::CouldNotSave};
-    AtomicFileWriter writer(*file);
-    if (!writer.isOpen())
-        return {false, ConfigMessage::CouldNotSave};
+    std::optional<AtomicFileWriter> writer;
+    if (file)
+        writer.emplace(*file);
+    if (!writer || !writer->isOpen()) {
+        showMessage(ConfigMessage::CouldNotSave);
+        return false;
+    }
 
     if (state.record.RunAtStartup == 1)
         setRunEntry(env, quoted(env.paths.executable));
@@ -235,10 +242,12 @@ ConfigSaveResult SaveConfiguration(ConfigState &state, const ConfigEnvironment &
         removeRunEntry(env);
     storeLastUser(state, env);
 
-    if (!writer.write(encodeConfigFile(state.record, state.holidays)) || !writer.commit())
-        return {false, ConfigMessage::CouldNotSave};
+    if (!writer->write(encodeConfigFile(state.record, state.holidays)) || !writer->commit()) {
+        showMessage(ConfigMessage::CouldNotSave);
+        return false;
+    }
     state.record.SetupStage = 3;
-    return {true, {}};
+    return true;
 }
 
 bool ResolveUserFolder(ConfigState &state, const ConfigEnvironment &env)

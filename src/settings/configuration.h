@@ -1,11 +1,12 @@
-// Settings and users: the per-user configuration record and its file, the
-// registry layout the program shares with calbridge and setupstub, the users
-// and their data folders, and the start-with-session entry.
+// The configuration: the per-user record and its file, the current user and
+// the user folder, and the start-with-session entry.
 //
 // The configuration is one of the program's few process-wide objects: one
-// ConfigState reached through configuration(). The functions below take the
-// state and their services explicitly, so tests (and the Users page, which
-// previews another user's settings) can work on a state of their own.
+// ConfigState, reached through configuration(), holds the record, the user,
+// the user folder, the shared-folder list and the displayed year. The
+// functions below take the state and their services explicitly, so tests (and
+// the Users page, which previews another user's settings) can work on a state
+// of their own.
 //
 // The program folder of the Windows program is the data root here; the
 // configuration files sit in it ("calendar.cfg" for the default user,
@@ -14,7 +15,6 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,6 +23,7 @@
 #include "platform/registry.h"
 #include "settings/configfile.h"
 #include "settings/configrecord.h"
+#include "settings/sharedfolders.h"
 #include "settings/systemlook.h"
 
 namespace vt {
@@ -38,6 +39,8 @@ struct ConfigState {
     std::string userFolder;
     // The data root.
     std::filesystem::path programFolder;
+    // The current user's shared folders, reread by every load.
+    SharedFolderList sharedFolders;
     // The year the calendar shows, always 1000..2037 once loaded.
     std::int32_t DisplayedYear = 0;
 
@@ -67,10 +70,9 @@ struct ConfigEnvironment {
     const Clock &clock;
     const SystemLook &look;
     InstallPaths paths;
-    // Rereads the shared-folder list after a load (it moves an old
-    // "ServerAddress" value into the list when LegacyServerShare is 1). May be
-    // empty.
-    std::function<void(ConfigState &)> reloadSharedFolders;
+    // Asks Retry/Cancel about a shared folder that cannot be reached while the
+    // list is loaded; empty: such a folder is left for later.
+    ReachQuestion askReach;
 };
 
 inline constexpr std::int32_t kMinDisplayedYear = 1000;
@@ -100,19 +102,17 @@ std::int32_t displayedYearFor(const ConfigRecord &record, const Clock &clock);
 // version, see parseConfigFile), or gives the defaults; sets DisplayedYear,
 // reloads the shared folders, moves a SharedLastNotified a day or more ahead
 // back to now and stores "Last User". When the file cannot be opened only the
-// defaults are set (ResetConfiguration); the file appears at the next save.
+// defaults are set (ResetConfiguration) and the user's shared folders read;
+// the file appears at the next save.
 void LoadConfiguration(ConfigState &state, const ConfigEnvironment &env);
-
-struct ConfigSaveResult {
-    bool ok = false;
-    std::string message; // for the user; empty when there is nothing to tell
-};
 
 // Writes the current user's file (through a temporary file and a rename, so a
 // failed save leaves the old file whole), mirrors RunAtStartup into the Run
 // value and the autostart entry, stores "Last User", and then sets SetupStage
-// to 3 in memory. An empty user name saves nothing and says nothing.
-ConfigSaveResult SaveConfiguration(ConfigState &state, const ConfigEnvironment &env);
+// to 3 in memory. False when nothing was saved: an empty user name saves
+// nothing and says nothing; a file that cannot be written shows
+// ConfigMessage::CouldNotSave.
+bool SaveConfiguration(ConfigState &state, const ConfigEnvironment &env);
 
 // The defaults into state.record and state.holidays, and the registration as
 // a calendar client and as a program started with the session.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/localtime.h"
+#include "platform/ui.h"
 #include "settings/autostart.h"
 #include "settings/configuration.h"
 #include "settings/registrylayout.h"
@@ -76,7 +77,7 @@ TEST_F(Configuration, FirstStartGivesDefaultsAndRegistersTheProgram)
               std::string::npos);
 
     // The first save writes the whole file with this version's header.
-    ASSERT_TRUE(SaveConfiguration(state, env).ok);
+    ASSERT_TRUE(SaveConfiguration(state, env));
     const std::string file = test::readFile(root.path() / "calendar.cfg");
     ASSERT_EQ(file.size(), 2422u);
     EXPECT_EQ(file.substr(0, 20), std::string("Vantorel Calendar\0\0\0", 20));
@@ -94,7 +95,7 @@ TEST_F(Configuration, ASavedFileReadsBackByteForByteExceptTheCounter)
     state.record.ViewCurrentYearAtStart = 0;
     state.record.UsageCounter = 5;
     state.holidays.show[HolidayFlag::Easter] = 0;
-    ASSERT_TRUE(SaveConfiguration(state, env).ok);
+    ASSERT_TRUE(SaveConfiguration(state, env));
     std::string file = test::readFile(root.path() / "calendar.cfg");
     // Another copy of the counter sits in the header; that one counts.
     file[24] = 9;
@@ -112,7 +113,7 @@ TEST_F(Configuration, ASavedFileReadsBackByteForByteExceptTheCounter)
     EXPECT_EQ(other.DisplayedYear, 2010);
 
     other.record.ViewCurrentYearAtStart = 1;
-    ASSERT_TRUE(SaveConfiguration(other, env).ok);
+    ASSERT_TRUE(SaveConfiguration(other, env));
     LoadConfiguration(other, env);
     EXPECT_EQ(other.DisplayedYear, 2005) << "the current year wins when asked to";
 }
@@ -147,17 +148,17 @@ TEST_F(Configuration, RunAtStartupAddsAndRemovesTheRunValueAndAutostartEntry)
 {
     LoadConfiguration(state, env);
     state.record.RunAtStartup = 0;
-    ASSERT_TRUE(SaveConfiguration(state, env).ok);
+    ASSERT_TRUE(SaveConfiguration(state, env));
     EXPECT_FALSE(machine(RegLayout::RunKey, "Vantorel Calendar"));
     EXPECT_FALSE(autostartExists());
 
     state.record.RunAtStartup = 2; // neither on nor off: left alone
-    ASSERT_TRUE(SaveConfiguration(state, env).ok);
+    ASSERT_TRUE(SaveConfiguration(state, env));
     EXPECT_FALSE(machine(RegLayout::RunKey, "Vantorel Calendar"));
     EXPECT_FALSE(autostartExists());
 
     state.record.RunAtStartup = 1;
-    ASSERT_TRUE(SaveConfiguration(state, env).ok);
+    ASSERT_TRUE(SaveConfiguration(state, env));
     EXPECT_EQ(machine(RegLayout::RunKey, "Vantorel Calendar"),
               "\"" + (root.path() / "bin" / "calendar").string() + "\"");
     EXPECT_TRUE(autostartExists());
@@ -175,7 +176,7 @@ TEST_F(Configuration, FilesAreNamedAfterTheUserInTheProgramFolder)
     ASSERT_TRUE(ResolveUserFolder(state, env));
     LoadConfiguration(state, env);
     state.record.Language = 3;
-    ASSERT_TRUE(SaveConfiguration(state, env).ok);
+    ASSERT_TRUE(SaveConfiguration(state, env));
     EXPECT_TRUE(std::filesystem::exists(root.path() / "Anna.cfg"));
     EXPECT_FALSE(std::filesystem::exists(root.path() / "anna.cfg"));
     EXPECT_FALSE(std::filesystem::exists(root.path() / "Anna" / "Anna.cfg"));
@@ -188,24 +189,26 @@ TEST_F(Configuration, FilesAreNamedAfterTheUserInTheProgramFolder)
 
 TEST_F(Configuration, SaveRefusesQuietlyOrWithTheMessage)
 {
+    RecordingMessageService messages;
+    ScopedMessageService installed(&messages);
     LoadConfiguration(state, env);
     state.currentUser.clear();
-    EXPECT_EQ(SaveConfiguration(state, env).message, "");
+    EXPECT_FALSE(SaveConfiguration(state, env));
+    EXPECT_TRUE(messages.texts().empty());
     EXPECT_FALSE(lastUser());
 
     state.currentUser = "a/b";
-    const auto bad = SaveConfiguration(state, env);
-    EXPECT_FALSE(bad.ok);
-    EXPECT_EQ(bad.message, "The program configuration could not be loaded");
+    EXPECT_FALSE(SaveConfiguration(state, env));
+    EXPECT_FALSE(std::filesystem::exists(root.path() / "a"));
 
     state.currentUser = std::string(kDefaultUserName);
     state.programFolder = root.path() / "missing";
     state.record.SetupStage = 1;
-    const auto failed = SaveConfiguration(state, env);
-    EXPECT_FALSE(failed.ok);
-    EXPECT_EQ(failed.message, "The program configuration could not be loaded");
+    EXPECT_FALSE(SaveConfiguration(state, env));
     EXPECT_EQ(state.record.SetupStage, 1) << "memory stays as it was";
     EXPECT_FALSE(lastUser());
+    EXPECT_EQ(messages.texts(), (std::vector<std::string>{"The program configuration could not be loaded",
+                                                           "The program configuration could not be loaded"}));
 }
 
 TEST_F(Configuration, UnreadableOrShortFilesGiveTheDefaults)
@@ -213,7 +216,7 @@ TEST_F(Configuration, UnreadableOrShortFilesGiveTheDefaults)
     LoadConfiguration(state, env);
     state.record.Language = 5;
     state.record.UsageCounter = 70;
-    ASSERT_TRUE(SaveConfiguration(state, env).ok);
+    ASSERT_TRUE(SaveConfiguration(state, env));
     const std::string good = test::readFile(root.path() / "calendar.cfg");
 
     test::writeFile(root.path() / "calendar.cfg", good.substr(0, 1000));
@@ -230,18 +233,29 @@ TEST_F(Configuration, UnreadableOrShortFilesGiveTheDefaults)
     EXPECT_EQ(state.DisplayedYear, 2037);
 }
 
-TEST_F(Configuration, ReloadingSharedFoldersFollowsTheRecord)
+TEST_F(Configuration, LoadingRereadsTheSharedFoldersAndMovesTheOldServerAddress)
 {
-    int calls = 0;
-    env.reloadSharedFolders = [&](ConfigState &s) {
-        ++calls;
-        EXPECT_EQ(s.DisplayedYear, 2005);
-    };
+    const auto server = root.path() / "server";
+    std::filesystem::create_directory(server);
+    registry.setString(RegRoot::Machine, kProductKey, "ServerAddress", server.string());
+
+    ConfigRecord r = defaultConfigRecord(env);
+    r.LegacyServerShare = 1;
+    test::writeFile(root.path() / "calendar.cfg", encodeConfigFile(r, {}));
     LoadConfiguration(state, env);
-    EXPECT_EQ(calls, 0) << "no file: the defaults only";
-    ASSERT_TRUE(SaveConfiguration(state, env).ok);
+    ASSERT_EQ(state.sharedFolders.count(), 1);
+    EXPECT_EQ(state.sharedFolders.item(0)->title, "Shared folder");
+    EXPECT_EQ(state.sharedFolders.item(0)->path, server.string() + "/");
+    EXPECT_EQ(state.sharedFolders.folder(), root.path().string() + "/");
+    EXPECT_FALSE(machine(kProductKey, "ServerAddress")) << "the old value is used up";
+
+    // Another user's load gives that user's list, also before the user has a
+    // file of settings.
+    state.currentUser = "Anna";
+    ASSERT_TRUE(ResolveUserFolder(state, env));
     LoadConfiguration(state, env);
-    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(state.sharedFolders.count(), 0);
+    EXPECT_EQ(state.sharedFolders.folder(), (root.path() / "Anna").string() + "/");
 }
 
 TEST_F(Configuration, UserFolders)

@@ -57,7 +57,7 @@ TEST_F(StartUp, LastUserTravelGetsAFolderInTheProgramFolder)
 
     // Travel's settings come from Travel.cfg in the program folder.
     state.record.Language = 2;
-    ASSERT_TRUE(SaveConfiguration(state, env).ok);
+    ASSERT_TRUE(SaveConfiguration(state, env));
     EXPECT_TRUE(std::filesystem::exists(root.path() / "Travel.cfg"));
     ConfigState again;
     startUpConfiguration(again, env, root.path());

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/fileio.h"
+
+namespace vt {
+
+// Window messages between processes. The program's main frame owns a mailbox,
+// an AF_UNIX stream socket named from its window title; "is there a window
+// titled X" means "does a mailbox for X accept connections". A message is
+// (id, wParam, lParam); posting hands it over and returns, sending waits for
+// the listener's result, with a time limit so no caller ever hangs.
+//
+// The mailbox lives in the data root (folder mode 0700, socket mode 0600); a
+// data root whose path is too long for a socket address gets a private
+// folder in the user's runtime folder instead, keyed by the data root. Only
+// processes of the same user are served.
+struct WindowMessage {
+    std::uint32_t id = 0;
+    std::int64_t wParam = 0;
+    std::int64_t lParam = 0;
+    friend bool operator==(const WindowMessage &, const WindowMessage &) = default;
+};
+
+namespace Msg {
+constexpr std::uint32_t Close = 16;    // WM_CLOSE
+constexpr std::uint32_t User = 1024;   // WM_USER
+constexpr std::uint32_t Reload = 1125; // occasions changed: rescan and refresh
+} // namespace Msg
+
+// The socket path for a window title under the current data root.
+std::filesystem::path mailboxPath(std::string_view windowTitle);
+
+bool windowExists(std::string_view windowTitle);
+bool postMessage(std::string_view windowTitle, const WindowMessage &msg);
+// The listener's result, or nullopt when there is no window or no answer in time.
+std::optional<std::int64_t> sendMessage(std::string_view windowTitle, const WindowMessage &msg,
+                                        std::chrono::milliseconds timeout = std::chrono::seconds(5));
+
+// The listening side. Owns the socket and a lock beside it for its lifetime;
+// a socket left behind by a killed program is detected and replaced, a live
+// one is not touched. Runs on the caller's thread: watch fd() for
+// readability (QSocketNotifier in the program) and call processPending().
+class MailboxListener {
+public:
+    using Handler = std::function<std::int64_t(const WindowMessage &)>;
+
+    // nullptr when another live listener has the title, or on error.
+    static std::unique_ptr<MailboxListener> listen(std::string_view windowTitle, Handler handler);
+    ~MailboxListener();
+    MailboxListener(const MailboxListener &) = delete;
+    MailboxListener &operator=(const MailboxListener &) = delete;
+
+    int fd() const { return m_socket.get(); }
+    // Accepts every waiting connection and hands each message to the handler;
+    // a sender that waits gets the handler's result back.
+    void processPending();
+
+private:
+    MailboxListener(std::filesystem::path path, UniqueFd socket, UniqueFd lock, Handler handler);
+
+    std::filesystem::path m_path;
+    UniqueFd m_socket;
+    UniqueFd m_lock;
+    Handler m_handler;
+};
+
+} // namespace vt

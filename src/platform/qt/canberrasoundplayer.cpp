@@ -1,0 +1,57 @@
+#include "platform/qt/canberrasoundplayer.h"
+
+#include <canberra.h>
+#include <unistd.h>
+
+namespace vt {
+
+CanberraSoundPlayer::CanberraSoundPlayer() : m_worker([this] { run(); }) {}
+
+CanberraSoundPlayer::~CanberraSoundPlayer()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_stop = true;
+    }
+    m_wake.notify_all();
+    m_worker.join();
+}
+
+void CanberraSoundPlayer::playFile(const std::string &path)
+{
+    if (path.empty() || ::access(path.c_str(), R_OK) != 0)
+        return;
+    {
+        std::lock_guard lock(m_mutex);
+        // A burst of announcements plays one sound, not a queue of them.
+        if (m_queue.size() < 2)
+            m_queue.push_back(path);
+    }
+    m_wake.notify_one();
+}
+
+void CanberraSoundPlayer::run()
+{
+    ca_context *ctx = nullptr;
+    bool failed = false;
+    for (;;) {
+        std::string path;
+        {
+            std::unique_lock lock(m_mutex);
+            m_wake.wait(lock, [this] { return m_stop || !m_queue.empty(); });
+            if (m_stop)
+                break;
+            path = std::move(m_queue.front());
+            m_queue.pop_front();
+        }
+        if (!ctx && !failed)
+            failed = ca_context_create(&ctx) != CA_SUCCESS;
+        if (ctx)
+            ca_context_play(ctx, 0, CA_PROP_MEDIA_FILENAME, path.c_str(), CA_PROP_EVENT_DESCRIPTION,
+                            "Vantorel Calendar notification", nullptr);
+    }
+    if (ctx)
+        ca_context_destroy(ctx);
+}
+
+} // namespace vt
