@@ -30,9 +30,8 @@ inline constexpr const char *ServerAddress = "ServerAddress";
 inline constexpr const char *UsersKey = "Software\\Marrowind\\Vantorel Calendar\\Users";
 inline constexpr const char *UserPath = "Path";
 
+// The "Programs" and "Tools" lists: programListKey() in programlists.h.
 inline constexpr const char *OccasionsKey = "Software\\Marrowind\\Vantorel Calendar\\Occasions";
-inline constexpr const char *ProgramsKey = "Software\\Marrowind\\Vantorel Calendar\\Programs";
-inline constexpr const char *ToolsKey = "Software\\Marrowind\\Vantorel Calendar\\Tools";
 inline constexpr const char *FindOccasionsKey = "Software\\Marrowind\\Vantorel Calendar\\FindOccasions";
 inline constexpr const char *OutputOptionsKey = "Software\\Marrowind\\Vantorel Calendar\\OutputOccasionOptions";
 

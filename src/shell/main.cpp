@@ -21,5 +21,7 @@ int main(int argc, char *argv[])
 
     // The resident frame comes later; for now the program starts and ends cleanly.
     QTimer::singleShot(0, &app, &QCoreApplication::quit);
-    return app.exec();
+    const int code = app.exec();
+    vt::shutDownConfiguration(vt::configuration(), env);
+    return code;
 }

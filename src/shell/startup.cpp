@@ -31,4 +31,10 @@ void startUpConfiguration(ConfigState &state, const ConfigEnvironment &env,
     LoadConfiguration(state, env);
 }
 
+void shutDownConfiguration(ConfigState &state, const ConfigEnvironment &env)
+{
+    ++state.record.UsageCounter;
+    SaveConfiguration(state, env);
+}
+
 } // namespace vt

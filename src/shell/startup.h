@@ -20,4 +20,9 @@ namespace vt {
 void startUpConfiguration(ConfigState &state, const ConfigEnvironment &env,
                           const std::filesystem::path &programFolder);
 
+// At exit, after the main window is gone: counts the run and saves the
+// configuration (which also stores "Last User" and the start-with-session
+// choice).
+void shutDownConfiguration(ConfigState &state, const ConfigEnvironment &env);
+
 } // namespace vt

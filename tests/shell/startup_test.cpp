@@ -65,6 +65,23 @@ TEST_F(StartUp, LastUserTravelGetsAFolderInTheProgramFolder)
     EXPECT_EQ(again.record.Language, 2);
 }
 
+TEST_F(StartUp, ExitCountsTheRunAndSaves)
+{
+    startUpConfiguration(state, env, root.path());
+    shutDownConfiguration(state, env);
+    shutDownConfiguration(state, env);
+    const std::string file = test::readFile(root.path() / "calendar.cfg");
+    ASSERT_EQ(file.size(), 2422u);
+    EXPECT_EQ(file[24], 2) << "the header's copy of the counter";
+    EXPECT_EQ(file[28 + 2371], 3) << "Quick Start is done after the first save";
+
+    ConfigState again;
+    startUpConfiguration(again, env, root.path());
+    EXPECT_EQ(again.record.UsageCounter, 2u);
+    EXPECT_EQ(again.record.SetupStage, 3);
+    EXPECT_EQ(registry.queryString(RegRoot::User, kProductKey, RegLayout::LastUser), "(default user)");
+}
+
 TEST_F(StartUp, ALastUserThatIsNoValidNameFallsBackToTheDefaultUser)
 {
     for (const char *bad : {"", "../../etc", "a\\b", "1234567890123456789012345678901"}) {
