@@ -1,0 +1,98 @@
+#include "plugin/occasionbridge.h"
+
+#include <chrono>
+#include <filesystem>
+#include <system_error>
+
+#include "platform/dataroot.h"
+#include "platform/messages.h"
+#include "settings/registrylayout.h"
+#include "settings/username.h"
+#include "store/occasiondb.h"
+#include "store/occasionfields.h"
+
+namespace vt {
+namespace {
+
+// Long enough for a calendar busy with a dialog; short enough that a hung
+// calendar never hangs the program that saved.
+constexpr std::chrono::seconds kReloadTimeout{5};
+
+} // namespace
+
+std::string bridgeProgramPath(Registry &registry)
+{
+    if (auto stored = registry.queryString(RegRoot::Machine, kProductKey, RegLayout::ProgramPath);
+        stored && !stored->empty())
+        return *stored;
+    return dataRoot().string();
+}
+
+std::optional<std::string> bridgeUserPath(Registry &registry, std::optional<std::string_view> user)
+{
+    const std::string_view name = user.value_or(kDefaultUserName);
+    if (!isValidUserName(name))
+        return std::nullopt;
+    const std::string keyPath = userKeyPath(name);
+    auto key = registry.open(RegRoot::Machine, keyPath);
+    if (!key)
+        key = registry.create(RegRoot::Machine, keyPath);
+
+    if (key) {
+        if (auto stored = key->queryString(RegLayout::UserPath); stored && !stored->empty()) {
+            // A relative folder counts from the program folder, as the calendar reads it.
+            if (std::filesystem::path(*stored).is_relative())
+                return (std::filesystem::path(bridgeProgramPath(registry)) / *stored).string();
+            return *stored;
+        }
+    }
+    std::string path = bridgeProgramPath(registry);
+    if (name != kDefaultUserName)
+        path += "/" + std::string(name);
+    if (key)
+        key->setString(RegLayout::UserPath, path);
+    return path;
+}
+
+DateValue bridgeStoredDate(const DateValue &date, std::int32_t flags)
+{
+    const auto f = readDateValue(date);
+    if (!date.valid() || !f)
+        return DateValue{0.0, kDateInvalid};
+    const int units = flags & SaveFlag::AdvanceUnits;
+    const int second = (flags & SaveFlag::NoTime) ? units : units + DateFlag::HasTime;
+    return makeDateValue(f->year, f->month, f->day, f->hour, f->minute, second);
+}
+
+bool bridgeSaveOccasion(Registry &registry, const BridgeOccasion &occasion, std::optional<std::string_view> user,
+                        const Clock &clock)
+{
+    if (occasion.message.empty())
+        return false;
+    const DateValue stored = bridgeStoredDate(occasion.date, occasion.flags);
+    const auto fields = readDateValue(stored);
+    if (!fields)
+        return false;
+    // Never a folder relative to whatever the calling program's working
+    // directory happens to be.
+    const auto folder = bridgeUserPath(registry, user);
+    if (!folder || folder->empty() || std::filesystem::path(*folder).is_relative())
+        return false;
+    std::error_code ec;
+    std::filesystem::create_directory(*folder, ec);
+
+    OccasionRecord record;
+    record.date = stored;
+    record.lastNotified = initialLastNotified(stored, fields->year, clock);
+    record.category = static_cast<char>(occasion.category & 0xFF);
+    record.notify = static_cast<std::int16_t>(occasion.notify & 0xFFFF);
+    record.message = std::string(occasion.message.substr(0, kMessageWidth - 1));
+    if (!appendOccasion(PairLocation::ofYear(*folder, fields->year), record).ok)
+        return false;
+
+    if (occasion.flags & SaveFlag::TellProgram)
+        sendMessage(kMainWindowTitle, WindowMessage{Msg::Reload, 0, 0}, kReloadTimeout);
+    return true;
+}
+
+} // namespace vt
