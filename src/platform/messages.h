@@ -30,6 +30,9 @@ struct WindowMessage {
     friend bool operator==(const WindowMessage &, const WindowMessage &) = default;
 };
 
+// The title of the calendar's main window: other programs address it by it.
+inline constexpr const char *kMainWindowTitle = "Vantorel Calendar ";
+
 namespace Msg {
 constexpr std::uint32_t Close = 16;    // WM_CLOSE
 constexpr std::uint32_t User = 1024;   // WM_USER

@@ -15,9 +15,6 @@
 
 namespace vt {
 
-// The title of the calendar's main window; its mailbox takes the reload message.
-inline constexpr const char *kMainWindowTitle = "Vantorel Calendar ";
-
 // Bits of the flags argument of the saving functions.
 namespace SaveFlag {
 constexpr int NoTime = 1;      // SaveFlagNoTime

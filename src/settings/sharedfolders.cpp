@@ -6,6 +6,7 @@
 
 #include "platform/fileio.h"
 #include "platform/registry.h"
+#include "settings/registrylayout.h"
 #include "store/bytecodec.h"
 #include "store/records.h"
 
@@ -157,9 +158,9 @@ void SharedFolderList::load(const std::filesystem::path &folder, Registry *regis
     m_items.clear();
     if (registry && legacy.migrate) {
         if (auto key = registry->open(RegRoot::Machine, kProductKey)) {
-            if (const auto old = key->queryString("ServerAddress")) {
+            if (const auto old = key->queryString(RegLayout::ServerAddress)) {
                 add(old->substr(0, 260), "Shared folder", legacy.notify, legacy.canSave, ask);
-                key->deleteValue("ServerAddress");
+                key->deleteValue(RegLayout::ServerAddress);
             }
         }
     }
