@@ -1,5 +1,8 @@
 #include "store/recurring.h"
 
+#include <algorithm>
+#include <limits>
+
 namespace vt {
 namespace {
 
@@ -155,6 +158,29 @@ std::optional<TimeStamp32> NextOccurrence(const RecurringRecord &r, TimeStamp32 
     if (r.hasEnd == 1 && r.end < *next)
         return std::nullopt;
     return timeStamp32FromEpoch(*next);
+}
+
+std::optional<TimeStamp32> firstOccurrenceAfter(const RecurringRecord &r, TimeStamp32 after)
+{
+    // Longest gap between two occurrences of the rule, plus a day.
+    std::int64_t lookbackDays = 2;
+    if (r.ruleType == RecurRule::Every && r.every >= 1 && r.every <= 99) {
+        const std::int64_t perStep = r.unit == RecurUnit::Weeks ? 7 : r.unit == RecurUnit::Months ? 31 : 1;
+        lookbackDays += r.every * perStep;
+    } else if (r.ruleType == RecurRule::NthWeekday) {
+        lookbackDays += 35;
+    } else if (r.ruleType == RecurRule::Annually) {
+        lookbackDays += 366;
+    }
+    const std::int64_t from = std::max<std::int64_t>(std::numeric_limits<TimeStamp32>::min(),
+                                                     static_cast<std::int64_t>(after) - lookbackDays * 86400);
+    auto o = NextOccurrence(r, static_cast<TimeStamp32>(from));
+    // Each step moves strictly forward; the bound only guards odd records.
+    for (int steps = 0; o && *o <= after && steps < 4000; ++steps)
+        o = NextOccurrence(r, *o);
+    if (o && *o <= after)
+        return std::nullopt;
+    return o;
 }
 
 } // namespace vt

@@ -82,6 +82,13 @@ std::int64_t recurringAdvanceSeconds(const RecurringRecord &r);
 // weekday mean none, so a caller that walks the occurrences always stops.
 std::optional<TimeStamp32> NextOccurrence(const RecurringRecord &r, TimeStamp32 from);
 
+// The first occurrence strictly after `after`, whatever the rule: unlike
+// NextOccurrence it never passes over an occurrence on the day of `after`
+// (the Days rule) or later in its month (the Months rule). It starts one
+// whole period of the rule before `after` and walks forward. Used wherever
+// "the occurrence not yet announced" is meant.
+std::optional<TimeStamp32> firstOccurrenceAfter(const RecurringRecord &r, TimeStamp32 after);
+
 namespace RecurMessage {
 inline constexpr const char *EntryGone = "The entry could not be found. It may have been deleted.";
 inline constexpr const char *EntryNotFound = "The entry could not be found";
