@@ -28,7 +28,7 @@ void encodeRecord(const ConfigFileHeader &h, char *out);
 ConfigFileHeader decodeConfigFileHeader(const char *in);
 
 // The 14 bytes after the record: one byte per common holiday, 1 = shown on
-// the calendar.
+// the calendar, in the order of HolidayFlag (rules/holidays.h).
 struct CommonHolidayFlags {
     static constexpr std::size_t kSize = 14;
     std::array<std::uint8_t, kSize> show{1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
@@ -36,13 +36,6 @@ struct CommonHolidayFlags {
     friend bool operator==(const CommonHolidayFlags &, const CommonHolidayFlags &) = default;
 };
 
-// Positions in CommonHolidayFlags::show.
-namespace HolidayFlag {
-enum : std::size_t {
-    NewYearsDay, MartinLutherKingDay, ValentinesDay, StPatricksDay, MothersDay, FathersDay, IndependenceDay,
-    Halloween, ThanksgivingDay, Christmas, VeteransDay, LaborDay, PresidentsDay, Easter
-};
-} // namespace HolidayFlag
 
 // The whole configuration file: header, record, holiday flags.
 inline constexpr std::size_t kConfigFileSize =

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "rules/holidays.h"
 #include "settings/configfile.h"
 #include "store/records.h"
 #include "support/testsupport.h"

@@ -4,6 +4,7 @@
 
 #include "platform/localtime.h"
 #include "platform/ui.h"
+#include "rules/holidays.h"
 #include "settings/autostart.h"
 #include "settings/configuration.h"
 #include "settings/registrylayout.h"
