@@ -145,15 +145,15 @@ DbResult rewriteImpl(const PairLocation &pair, std::int64_t recordOffset, std::i
     if (!entryOk)
         entryOffset = findEntryIn<T>(bytes->index, recordOffset);
 
-    UniqueFd vdb = openFile(pair.vdbPath(), O_RDWR);
-    if (!vdb || !writeAllAt(vdb.get(), encodeToBytes(updated), recordOffset))
+    // The record and its entry change together: both files are replaced as
+    // one step, so a writer that dies half-way never leaves an entry that
+    // disagrees with its record.
+    bytes->records.replace(static_cast<std::size_t>(recordOffset), size, encodeToBytes(updated));
+    if (entryOffset >= 0)
+        bytes->index.replace(static_cast<std::size_t>(entryOffset), T::Entry::kSize,
+                             encodeToBytes(indexEntryFor(updated, static_cast<std::int32_t>(recordOffset))));
+    if (replacePair(pair, bytes->records, bytes->index) != ReplaceResult::Ok)
         return DbResult::failure(DbMessage::CouldNotOpen);
-    if (entryOffset >= 0) {
-        UniqueFd idx = openFile(pair.idxPath(), O_RDWR);
-        const auto entry = indexEntryFor(updated, static_cast<std::int32_t>(recordOffset));
-        if (!idx || !writeAllAt(idx.get(), encodeToBytes(entry), entryOffset))
-            return DbResult::failure(DbMessage::CouldNotOpen);
-    }
     return DbResult::success(1);
 }
 

@@ -84,7 +84,9 @@ EditRecord readForEditing(const PairLocation &pair, std::int64_t recordOffset);
 // `recordOffset` is no longer that record (another program compacted the
 // pair meanwhile), the original is looked up by content and rewritten where it
 // now is; when it is gone, the edited record is appended, so an edit is never
-// written over another occasion and never lost.
+// written over another occasion and never lost. The record keeps its offset;
+// the pair is replaced as one step (replacePair), so the record and its entry
+// never disagree, whenever the writer stops.
 DbResult rewriteInPlace(const PairLocation &pair, std::int64_t recordOffset, std::int64_t entryOffset,
                         const OccasionRecord &original, const OccasionRecord &updated);
 DbResult rewriteMonthlyInPlace(const std::filesystem::path &folder, std::int64_t recordOffset,

@@ -1,6 +1,7 @@
 #include "store/occasionpair.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
 
@@ -53,6 +54,49 @@ std::size_t PairLocation::entrySize() const
     return kind == PairKind::Monthly ? MonthlyIndexEntry::kSize : OccasionIndexEntry::kSize;
 }
 
+namespace {
+
+// Whole records and whole entries by the files' sizes; a missing file has none.
+std::pair<std::uint64_t, std::uint64_t> wholeCounts(const PairLocation &pair)
+{
+    struct stat vdb {}, idx {};
+    const std::uint64_t records = ::stat(pair.vdbPath().c_str(), &vdb) == 0 ? vdb.st_size / pair.recordSize() : 0;
+    const std::uint64_t entries = ::stat(pair.idxPath().c_str(), &idx) == 0 ? idx.st_size / pair.entrySize() : 0;
+    return {records, entries};
+}
+
+// An append writes the record first and its index entry second, so a writer
+// that dies in between leaves a record without an entry (or with half of
+// one). The index is only ever derived from the records, so it is rebuilt
+// from them whenever the counts disagree.
+void rebuildIndexIfShort(const PairLocation &pair)
+{
+    const auto [records, entries] = wholeCounts(pair);
+    if (records == entries)
+        return;
+    const auto bytes = readRecordFile(pair.vdbPath(), pair.recordSize());
+    if (!bytes)
+        return;
+    std::string index;
+    for (std::size_t off = 0; off + pair.recordSize() <= bytes->size(); off += pair.recordSize()) {
+        const auto at = static_cast<std::int32_t>(off);
+        index += pair.kind == PairKind::Monthly
+                     ? encodeToBytes(indexEntryFor(decodeMonthlyOccasionRecord(bytes->data() + off), at))
+                     : encodeToBytes(indexEntryFor(decodeOccasionRecord(bytes->data() + off), at));
+    }
+    writeFileAtomically(pair.idxPath(), index);
+}
+
+bool needsRecovery(const PairLocation &pair)
+{
+    if (pathExists(withSuffix(pair.idxPath(), ".new")))
+        return true;
+    const auto [records, entries] = wholeCounts(pair);
+    return records != entries;
+}
+
+} // namespace
+
 void recoverPair(const PairLocation &pair)
 {
     const auto vdbNew = withSuffix(pair.vdbPath(), ".new");
@@ -66,18 +110,20 @@ void recoverPair(const PairLocation &pair)
         // Before it: the old pair stands.
         ::unlink(vdbNew.c_str());
     }
+    rebuildIndexIfShort(pair);
 }
 
 FolderLock lockForReading(const PairLocation &pair)
 {
     {
         FolderLock shared(pair.folder, FolderLock::Mode::Shared);
-        if (!pathExists(withSuffix(pair.idxPath(), ".new")))
+        if (!needsRecovery(pair))
             return shared;
     }
-    // A writer died between its commit point and the end of its renames.
-    // Finishing the job needs the exclusive lock; flock cannot upgrade in
-    // place, so the shared one is let go first.
+    // A writer died between its commit point and the end of its renames, or
+    // between the two writes of an append. Finishing the job needs the
+    // exclusive lock; flock cannot upgrade in place, so the shared one is let
+    // go first.
     FolderLock exclusive(pair.folder, FolderLock::Mode::Exclusive);
     if (exclusive.held())
         recoverPair(pair);

@@ -77,7 +77,9 @@ private:
 enum class ReplaceResult { Ok, TempFailed, WriteFailed };
 ReplaceResult replacePair(const PairLocation &pair, std::string_view records, std::string_view index);
 
-// Finishes or rolls back an interrupted replacement. Called by the guards.
+// Finishes or rolls back an interrupted replacement, and gives records that
+// an interrupted append left without an index entry their entries. Called
+// under the exclusive lock by the guards, and by readers that find either.
 void recoverPair(const PairLocation &pair);
 
 } // namespace vt

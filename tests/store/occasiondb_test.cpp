@@ -350,6 +350,24 @@ TEST_F(OccasionDb, InterruptedReplacementIsFinishedOrRolledBack)
     expectIndexInRecordOrder(year);
 }
 
+TEST_F(OccasionDb, RecordsWithoutIndexEntriesGetThemBeforeAnyoneReads)
+{
+    // An append that stopped after its record (with half an entry, or none),
+    // and an index file that went missing.
+    appendAll({"one", "two"});
+    const std::string idx = test::readFile(year.idxPath());
+    for (const std::string &cut : {idx.substr(0, 20 + 9), idx.substr(0, 20), std::string()}) {
+        test::writeFile(year.idxPath(), cut);
+        const auto bytes = readPair(year);
+        ASSERT_TRUE(bytes);
+        EXPECT_EQ(bytes->index, idx);
+    }
+    std::filesystem::remove(year.idxPath());
+    EXPECT_TRUE(findByContent(year, occasion(3, 2, "two").date, "two", 'S').found());
+    ASSERT_TRUE(appendOccasion(year, occasion(3, 3, "three")).ok);
+    expectIndexInRecordOrder(year);
+}
+
 TEST_F(OccasionDb, ConcurrentAppendsFromSeveralProcessesAreAllKept)
 {
     appendAll({"seed0", "seed1", "seed2", "seed3"});
