@@ -1,5 +1,7 @@
 #include "occasiongen.h"
 
+#include <cstdio>
+
 #include "platform/clock.h"
 #include "store/occasiondb.h"
 #include "store/occasionfields.h"
@@ -51,11 +53,16 @@ std::vector<GeneratedOccasion> generateOccasions(std::size_t count, int year, st
 }
 
 void writeOccasionFolder(const std::filesystem::path &folder, const std::vector<GeneratedOccasion> &occasions,
-                         int year, std::int64_t savedAt)
+                         int year, std::int64_t savedAt, std::optional<std::int64_t> notifiedUntil)
 {
     std::filesystem::create_directories(folder);
     const ManualClock clock(savedAt);
     std::string yearly, dated, recur;
+    // The last-notified date of a record: as the program sets it on saving,
+    // or the moment up to which everything was announced.
+    auto lastNotified = [&](const DateValue &asSaved) {
+        return notifiedUntil ? dateValueFromEpoch(*notifiedUntil) : asSaved;
+    };
     int nextId = 1;
     for (const auto &o : occasions) {
         OccasionRecord r;
@@ -65,19 +72,19 @@ void writeOccasionFolder(const std::filesystem::path &folder, const std::vector<
         case GeneratedOccasion::Kind::AnnualBirthday:
             r.category = Category::Birthday;
             r.date = makeDateValue(annualStoredYear(year, 30), o.month, o.day, 0, 0, 0);
-            r.lastNotified = initialLastNotified(r.date, year, clock);
+            r.lastNotified = lastNotified(initialLastNotified(r.date, year, clock));
             yearly += encodeToBytes(r);
             break;
         case GeneratedOccasion::Kind::OneTime:
             r.category = Category::Meeting;
             r.date = makeDateValue(year, o.month, o.day, o.hour, o.minute, DateFlag::HasTime);
-            r.lastNotified = initialLastNotified(r.date, year, clock);
+            r.lastNotified = lastNotified(initialLastNotified(r.date, year, clock));
             dated += encodeToBytes(r);
             break;
         case GeneratedOccasion::Kind::MonthlyByDay:
             r.category = Category::Special;
             r.date = makeDateValue(year, o.month, o.day, o.hour, o.minute, DateFlag::HasTime | DateFlag::MonthlyByDay);
-            r.lastNotified = initialLastNotifiedMonthlyByDay(o.day, clock);
+            r.lastNotified = lastNotified(initialLastNotifiedMonthlyByDay(o.day, clock));
             yearly += encodeToBytes(r);
             break;
         case GeneratedOccasion::Kind::EveryNDays: {
@@ -92,7 +99,7 @@ void writeOccasionFolder(const std::filesystem::path &folder, const std::vector<
             rr.notify = 1;
             rr.category = Category::Miscellaneous;
             rr.message = o.message;
-            rr.lastNotified = timeStamp32FromEpoch(savedAt).value_or(0);
+            rr.lastNotified = timeStamp32FromEpoch(notifiedUntil.value_or(savedAt)).value_or(0);
             fillWeekFields(rr);
             recur += encodeToBytes(rr);
             break;
@@ -110,6 +117,31 @@ void writeOccasionFolder(const std::filesystem::path &folder, const std::vector<
     writePair(PairLocation::annual(folder), yearly);
     writePair(PairLocation::ofYear(folder, year), dated);
     writeFileAtomically(folder / kRecurFileName, recur);
+}
+
+std::string remindFile(const std::vector<GeneratedOccasion> &occasions)
+{
+    static const char *const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                          "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    std::string out;
+    for (const auto &o : occasions) {
+        const std::string month = kMonths[o.month - 1];
+        const std::string day = std::to_string(o.day);
+        char time[16];
+        std::snprintf(time, sizeof time, " AT %02d:%02d", o.hour, o.minute);
+        switch (o.kind) {
+        case GeneratedOccasion::Kind::AnnualBirthday: out += "REM " + day + " " + month; break;
+        case GeneratedOccasion::Kind::OneTime:
+            out += "REM " + day + " " + month + " " + std::to_string(o.year) + time;
+            break;
+        case GeneratedOccasion::Kind::MonthlyByDay: out += "REM " + day + time; break;
+        case GeneratedOccasion::Kind::EveryNDays:
+            out += "REM " + day + " " + month + " " + std::to_string(o.year) + " *" + std::to_string(o.everyDays) + time;
+            break;
+        }
+        out += " MSG " + o.message + "\n";
+    }
+    return out;
 }
 
 } // namespace vt::bench

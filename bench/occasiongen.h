@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,8 +24,15 @@ std::vector<GeneratedOccasion> generateOccasions(std::size_t count, int year, st
 
 // Writes them into a user folder the way the program stores them (yearly,
 // vtcal<year>, recur.vdb), each as if saved at `savedAt` (seconds since the
-// epoch), so occasions already past count as notified.
+// epoch), so occasions already past count as notified. With `notifiedUntil`
+// every record is instead marked as announced at that moment, as in a program
+// that has been running and announcing all along.
 void writeOccasionFolder(const std::filesystem::path &folder, const std::vector<GeneratedOccasion> &occasions,
-                         int year, std::int64_t savedAt);
+                         int year, std::int64_t savedAt, std::optional<std::int64_t> notifiedUntil = std::nullopt);
+
+// The same occasions as a reminder file of the `remind` program: birthdays
+// every year, one-time occasions on their date, monthly ones on their day of
+// every month, and every N days from their first date; each with its message.
+std::string remindFile(const std::vector<GeneratedOccasion> &occasions);
 
 } // namespace vt::bench

@@ -1,0 +1,89 @@
+#!/usr/bin/env bash
+# Peer benchmark: one full notification scan of this program against
+# `remind -q`, the usual command-line reminder tool, over the same occasions
+# (bench_peer_gen: fixed seed, 60 % annual birthdays, 20 % one-time, 10 %
+# monthly by day, 10 % every N days), each run as a whole process. Checks that
+# both list the same occasions for the day and prints times, their ratio and
+# peak memory. Not part of ctest.
+#
+#   bench/peer-bench.sh                  sizes 1000 10000 100000, 3 runs each
+#   SIZES="1000" RUNS=5 DAY=2005-12-05 bench/peer-bench.sh
+set -euo pipefail
+
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+BUILD="${VT_BUILD:-$ROOT/build}"
+SIZES="${SIZES:-1000 10000 100000}"
+RUNS="${RUNS:-3}"
+DAY="${DAY:-2005-12-05}"
+
+if ! command -v remind >/dev/null; then
+  echo "Installing remind"
+  sudo=()
+  if [ "$(id -u)" -ne 0 ]; then
+    command -v sudo >/dev/null || { echo "Run as root or install sudo to add remind" >&2; exit 1; }
+    sudo=(sudo)
+  fi
+  export DEBIAN_FRONTEND=noninteractive
+  "${sudo[@]}" apt-get install -y --no-install-recommends remind >/dev/null ||
+    { "${sudo[@]}" apt-get update >/dev/null && "${sudo[@]}" apt-get install -y --no-install-recommends remind >/dev/null; }
+fi
+[ -x /usr/bin/time ] || { echo "GNU time (/usr/bin/time) is needed for the peak memory" >&2; exit 1; }
+
+if [ ! -f "$BUILD/build.ninja" ] && [ ! -f "$BUILD/Makefile" ]; then
+  cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+fi
+cmake --build "$BUILD" --target bench_peer_gen bench_scan_today >/dev/null
+GEN="$BUILD/bench/bench_peer_gen"
+SCAN="$BUILD/bench/bench_scan_today"
+
+WORK="$(mktemp -d)"
+trap 'rm -rf "$WORK"' EXIT
+# Both sides read local time: the same zone for both.
+export TZ=UTC0 VANTOREL_HOME="$WORK/home"
+
+# Runs a command RUNS times; prints the best wall time in seconds and the
+# largest peak resident size in MB. With a folder, each run scans a fresh copy
+# (the scan marks what it announces).
+measure() {
+  local pristine=$1; shift
+  local best="" peak=0 start end took rss
+  for ((r = 0; r < RUNS; r++)); do
+    if [ -n "$pristine" ]; then
+      rm -rf "$WORK/run" && cp -a "$pristine" "$WORK/run"
+    fi
+    start=$(date +%s%N)
+    /usr/bin/time -f %M -o "$WORK/rss" "$@" >/dev/null
+    end=$(date +%s%N)
+    took=$(( (end - start) / 1000 ))
+    rss=$(tail -n 1 "$WORK/rss")
+    if [ -z "$best" ] || [ "$took" -lt "$best" ]; then best=$took; fi
+    if [ "$rss" -gt "$peak" ]; then peak=$rss; fi
+  done
+  awk -v us="$best" -v kb="$peak" 'BEGIN { printf "%.4f %.1f\n", us / 1e6, kb / 1024 }'
+}
+
+printf '%10s  %12s %10s  %12s %10s  %14s  %s\n' occasions "scan s" "scan MB" "remind s" "remind MB" \
+  "scan/remind" "same day list"
+status=0
+for n in $SIZES; do
+  dir="$WORK/$n"
+  mkdir -p "$dir"
+  "$GEN" "$n" "$dir/folder" "$dir/reminders.rem" "$DAY"
+
+  rm -rf "$WORK/run" && cp -a "$dir/folder" "$WORK/run"
+  "$SCAN" "$WORK/run" "$DAY" | sort >"$dir/ours.txt"
+  remind -q "$dir/reminders.rem" "$DAY" | grep -E '^Occasion [0-9]+$' | sort >"$dir/theirs.txt" || true
+  if cmp -s "$dir/ours.txt" "$dir/theirs.txt"; then
+    same="yes ($(wc -l <"$dir/ours.txt") occasions)"
+  else
+    same="NO: $(comm -23 "$dir/ours.txt" "$dir/theirs.txt" | wc -l) only ours, $(comm -13 "$dir/ours.txt" "$dir/theirs.txt" | wc -l) only remind's"
+    status=1
+  fi
+
+  read -r ours_s ours_mb < <(measure "$dir/folder" "$SCAN" "$WORK/run" "$DAY")
+  read -r theirs_s theirs_mb < <(measure "" remind -q "$dir/reminders.rem" "$DAY")
+  ratio=$(awk -v a="$ours_s" -v b="$theirs_s" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "-" }')
+  printf '%10s  %12s %10s  %12s %10s  %14s  %s\n' "$n" "$ours_s" "$ours_mb" "$theirs_s" "$theirs_mb" "$ratio" "$same"
+done
+echo "(best of $RUNS runs as whole processes on $DAY; scan/remind below 1 means the scan is faster)"
+exit $status
