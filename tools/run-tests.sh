@@ -1,8 +1,65 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test.
+# Installs what is missing, builds, and runs every test, in three builds:
+#  1. build/       the normal build and its whole ctest suite;
+#  2. build-asan/  the Qt-free test programs again with AddressSanitizer and
+#                  UndefinedBehaviorSanitizer (gcc, -O1);
+#  3. build-fuzz/  the libFuzzer targets (clang), each run for a few seconds
+#                  over its corpus of seeds and regression inputs.
+# Prints the time of every stage at the end. VT_QUICK=1 stops after the first.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
+
+VT_ASAN_BUILD="${VT_ASAN_BUILD:-$VT_ROOT/build-asan}"
+VT_FUZZ_BUILD="${VT_FUZZ_BUILD:-$VT_ROOT/build-fuzz}"
+VT_JOBS="$(nproc)"
+
+VT_STAGES=()
+vt_stage() {
+  local name=$1 start=$SECONDS
+  shift
+  echo "==== $name"
+  "$@"
+  VT_STAGES+=("$(printf '%-18s %5d s' "$name" $((SECONDS - start)))")
+}
+vt_report_stages() {
+  echo "==== stage times"
+  local s
+  for s in "${VT_STAGES[@]}"; do echo "  $s"; done
+  echo "  total              $(printf '%5d' "$SECONDS") s"
+}
+trap vt_report_stages EXIT
+
+vt_run_ctest() {
+  (cd "$1" && ctest --output-on-failure --parallel "$VT_JOBS")
+}
+
+vt_build_asan() {
+  local flags="-O1 -g1 -fno-omit-frame-pointer -fsanitize=address,undefined -fno-sanitize-recover=all"
+  cmake -S "$VT_ROOT" -B "$VT_ASAN_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=None \
+    -DVT_BUILD_UI=OFF -DVT_BUILD_BENCH=OFF \
+    -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
+    -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
+    -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null
+  cmake --build "$VT_ASAN_BUILD" --parallel "$VT_JOBS"
+}
+
+vt_build_fuzz() {
+  local flags="-O1 -g -fno-omit-frame-pointer -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all"
+  CC=clang CXX=clang++ cmake -S "$VT_ROOT" -B "$VT_FUZZ_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=None \
+    -DVT_BUILD_UI=OFF -DVT_BUILD_TESTS=OFF -DVT_BUILD_BENCH=OFF -DVT_BUILD_FUZZ=ON \
+    -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
+    -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null
+  cmake --build "$VT_FUZZ_BUILD" --target vt_fuzzers --parallel "$VT_JOBS"
+}
+
 vt_install_missing
-vt_configure_and_build
-cd "$VT_BUILD"
-ctest --output-on-failure --parallel "$(nproc)"
+vt_stage "build" vt_configure_and_build
+vt_stage "tests" vt_run_ctest "$VT_BUILD"
+[ "${VT_QUICK:-0}" = 1 ] && exit 0
+
+export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:strict_string_checks=1}"
+export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
+vt_stage "sanitizer build" vt_build_asan
+vt_stage "sanitizer tests" vt_run_ctest "$VT_ASAN_BUILD"
+vt_stage "fuzz build" vt_build_fuzz
+vt_stage "fuzz smoke runs" vt_run_ctest "$VT_FUZZ_BUILD"

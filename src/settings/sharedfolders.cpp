@@ -17,7 +17,7 @@ namespace Off {
 constexpr std::size_t Id = 0, Title = 2, Path = 32, Notify = 292, CanSave = 293, Unavailable = 294, Reserved = 295;
 constexpr std::size_t TitleWidth = 30, PathWidth = 260;
 static_assert(Title + TitleWidth == Path && Path + PathWidth == Notify);
-static_assert(Reserved + 3 == SharedFolderRecord::kSize);
+static_assert(Unavailable + 1 == Reserved && Reserved + 3 == SharedFolderRecord::kSize);
 } // namespace Off
 
 std::string withSlash(std::string p)

@@ -21,7 +21,7 @@ static_assert(Message + kMessageWidth == MonthlyOccasionRecord::kSize);
 } // namespace Mon
 namespace MonIdx {
 constexpr std::size_t PackedDate = 0, Weekday = 4, Notify = 6, WeekOfMonth = 8, Reserved = 10, RecordOffset = 12;
-static_assert(RecordOffset + 4 == MonthlyIndexEntry::kSize);
+static_assert(Reserved + 2 == RecordOffset && RecordOffset + 4 == MonthlyIndexEntry::kSize);
 } // namespace MonIdx
 static_assert(Occ::LastNotified - Occ::Date == kDateValueSize);
 

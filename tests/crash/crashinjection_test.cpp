@@ -30,16 +30,18 @@ namespace fs = std::filesystem;
 int runHelper(const crash::CrashCase &c, const fs::path &root, int killAt, bool torn)
 {
     std::vector<std::string> env;
+    std::string asanOptions = "ASAN_OPTIONS=";
     for (char **e = environ; *e; ++e) {
         const std::string_view v(*e);
-        if (!v.starts_with("VT_KILL_") && !v.starts_with("LD_PRELOAD=") && !v.starts_with("VANTOREL_HOME=") &&
-            !v.starts_with("ASAN_OPTIONS="))
+        if (v.starts_with("ASAN_OPTIONS="))
+            asanOptions = std::string(v) + ":";
+        else if (!v.starts_with("VT_KILL_") && !v.starts_with("LD_PRELOAD=") && !v.starts_with("VANTOREL_HOME="))
             env.emplace_back(v);
     }
     env.push_back(std::string("LD_PRELOAD=") + VT_KILLSHIM_PATH);
     env.push_back("VANTOREL_HOME=" + root.string());
     // A sanitizer build wants its run time first; the shim only forwards calls.
-    env.push_back("ASAN_OPTIONS=verify_asan_link_order=0");
+    env.push_back(asanOptions + "verify_asan_link_order=0");
     if (killAt > 0)
         env.push_back("VT_KILL_AT=" + std::to_string(killAt));
     if (torn)
