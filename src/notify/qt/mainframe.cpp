@@ -163,6 +163,8 @@ void CMainFrame::handleMessage(const WindowMessage &msg)
             m_tray->menu()->popup(QCursor::pos());
         break;
     case FrameMsg::OpenCalendar:
+        emit openCalendarRequested(static_cast<int>(msg.wParam), static_cast<int>(msg.lParam));
+        break;
     case FrameMsg::ShowFind:
     case FrameMsg::RefreshCalendar:
     case FrameMsg::ShowRecurring:
@@ -181,6 +183,7 @@ void CMainFrame::onCommand(int id)
     case FrameCmd::Suspend: toggleSuspend(); break;
     case FrameCmd::About: ShowAbout(m_registry); break;
     case FrameCmd::Exit: requestExit(ExitSource::Menu); break;
+    case FrameCmd::OpenCalendar: emit openCalendarRequested(0, 0); break;
     case FrameCmd::TodoProgram:
     case FrameCmd::DiaryProgram:
     case FrameCmd::AddressBookProgram:

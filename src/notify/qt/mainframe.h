@@ -116,6 +116,9 @@ signals:
     void fullScanDone();
     // The frame has closed: the program ends (and saves) now.
     void closed();
+    // Message 1034 (month 1..13 or 0, year or 0) and "&Open Calendar": where
+    // the calendar window comes in.
+    void openCalendarRequested(int month, int year);
 
 private:
     void toggleSuspend();

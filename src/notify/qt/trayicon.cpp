@@ -20,6 +20,9 @@ QAction *addCommand(QMenu &menu, int id, const QString &text)
 void fillTrayMenu(QMenu &menu, const TrayMenuState &state)
 {
     menu.clear();
+    // clear() leaves the submenus of the last opening as children.
+    for (QMenu *sub : menu.findChildren<QMenu *>(QString(), Qt::FindDirectChildrenOnly))
+        delete sub;
     menu.setObjectName(QStringLiteral("144"));
     menu.setTitle(QStringLiteral("Tray Menu"));
 
