@@ -183,6 +183,45 @@ private slots:
         QCOMPARE(scans.count(), 2);
     }
 
+    void dailyOpeningOncePerDay()
+    {
+        config->record.DailyDisplayOn = 1;
+        config->record.DailyDisplayHour = 7;
+        config->record.DailyDisplayMinute = 30;
+        makeFrame(at(2005, 12, 5, 7, 29, 59));
+        QSignalSpy opens(frame.get(), &CMainFrame::openCalendarRequested);
+        frame->timerTick(CMainFrame::DayTimer);
+        QCOMPARE(opens.count(), 0);
+        for (int i = 0; i < 60; ++i) {
+            clock.advance(1);
+            frame->timerTick(CMainFrame::DayTimer);
+        }
+        QCOMPARE(opens.count(), 1);
+        clock.set(at(2005, 12, 6, 7, 30, 10));
+        frame->timerTick(CMainFrame::DayTimer);
+        QCOMPARE(opens.count(), 2);
+    }
+
+    void uninstallClosesTheRunningInstanceFirst()
+    {
+        test::writeFile(root->path() / "calendar.cfg", "settings");
+        test::writeFile(root->path() / "vtcal2005.vdb", "");
+        makeFrame(at(2005, 12, 5, 10, 0));
+        QSignalSpy closed(frame.get(), &CMainFrame::closed);
+        QProcess uninstall;
+        uninstall.start(QStringLiteral(CALENDAR_PATH), {QStringLiteral("/UnRegServer")});
+        QTRY_COMPARE_WITH_TIMEOUT(closed.count(), 1, 10000);
+        // The files stay while the instance still stands (it saves on the way out).
+        QTest::qWait(300);
+        QVERIFY(std::filesystem::exists(root->path() / "calendar.cfg"));
+        frame.reset();
+        QVERIFY(uninstall.waitForFinished(20000));
+        QCOMPARE(uninstall.exitCode(), 0);
+        QVERIFY(!std::filesystem::exists(root->path() / "calendar.cfg"));
+        QVERIFY(!std::filesystem::exists(root->path() / "vtcal2005.vdb"));
+        QVERIFY(std::filesystem::exists(root->path() / "registry.db"));
+    }
+
     void suspendAndResume()
     {
         makeFrame(at(2005, 12, 5, 10, 0));

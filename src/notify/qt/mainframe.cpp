@@ -248,6 +248,13 @@ void CMainFrame::timerTick(int id)
     switch (id) {
     case DayTimer: {
         const auto tick = m_dayWatch.tick(now, kDayTimerMs / 1000);
+        // The daily opening, once a day at the configured minute.
+        const auto &r = m_config.record;
+        if (r.DailyDisplayOn && tick.now.hour == r.DailyDisplayHour && tick.now.minute == r.DailyDisplayMinute &&
+            !(m_dailyOpening && sameDate(*m_dailyOpening, tick.now))) {
+            m_dailyOpening = tick.now;
+            emit openCalendarRequested(0, 0);
+        }
         if (tick.newDay) {
             m_scan.NextCheckTime = farFuture();
             runFullScan(false);

@@ -147,6 +147,8 @@ private:
     QTimer m_iconTimer;
     QTimer m_exitRetry;
     QPointer<CNotificationDlg> m_notification;
+    // The day the calendar was last opened by the daily opening.
+    std::optional<LocalFields> m_dailyOpening;
     bool m_mayAsk = false;
     bool m_closed = false;
     bool m_exitPending = false;
