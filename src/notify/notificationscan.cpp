@@ -117,7 +117,8 @@ struct NotificationScan::Pass {
         if (!r.lastNotified.valid() || !linearSeconds(r.lastNotified))
             r.lastNotified = neverNotified();
         const std::int64_t last = linear(r.lastNotified);
-        const std::string category = host.categoryName(r.category, folder);
+        // Looked up only for what is announced: the lookup reads files.
+        const auto category = [&] { return host.categoryName(r.category, folder); };
         const bool birthday = categoryUpper(r.category) == Category::Birthday;
         const bool anniversary = categoryUpper(r.category) == Category::Anniversary;
 
@@ -127,10 +128,10 @@ struct NotificationScan::Pass {
                 if (!shared) {
                     r.lastNotified = now;
                     marked = true;
-                    announce(occasionEntry(r, fileName, folder, category,
+                    announce(occasionEntry(r, fileName, folder, category(),
                                            OccasionAnnouncement{false, annual, annual, due}, nowEpoch));
                 } else {
-                    announce(textEntry(r.message, category, nowEpoch));
+                    announce(textEntry(r.message, category(), nowEpoch));
                 }
                 return true;
             }
@@ -166,11 +167,11 @@ struct NotificationScan::Pass {
         if (!shared) {
             r.lastNotified = now;
             marked = true;
-            announce(occasionEntry(r, fileName, folder, category,
+            announce(occasionEntry(r, fileName, folder, category(),
                                    OccasionAnnouncement{true, annual && (birthday || anniversary), annual, due},
                                    nowEpoch));
         } else {
-            announce(textEntry(r.message, category + " - in advance", nowEpoch));
+            announce(textEntry(r.message, category() + " - in advance", nowEpoch));
         }
         return true;
     }
