@@ -1,6 +1,7 @@
 #include "notify/qt/mainframe.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QDialog>
 #include <QDir>
 #include <QMenu>

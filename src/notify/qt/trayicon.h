@@ -2,7 +2,6 @@
 
 #include <QMenu>
 #include <QObject>
-#include <QPointer>
 #include <QString>
 #include <QSystemTrayIcon>
 #include <functional>
