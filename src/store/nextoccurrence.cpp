@@ -1,5 +1,7 @@
 #include "store/recurring.h"
 
+#include <algorithm>
+
 namespace vt {
 namespace {
 
@@ -112,6 +114,15 @@ std::optional<std::int64_t> nthWeekdayOfMonth(const RecurringRecord &r, const Lo
                       time, from);
 }
 
+// One minute before local midnight at the start of a day.
+std::optional<TimeStamp32> minuteBefore(const Day &d)
+{
+    const auto midnight = at(d, LocalFields{});
+    if (!midnight)
+        return std::nullopt;
+    return timeStamp32FromEpoch(*midnight - 60);
+}
+
 } // namespace
 
 std::optional<TimeStamp32> NextOccurrence(const RecurringRecord &r, TimeStamp32 from)
@@ -155,6 +166,37 @@ std::optional<TimeStamp32> NextOccurrence(const RecurringRecord &r, TimeStamp32 
     if (r.hasEnd == 1 && r.end < *next)
         return std::nullopt;
     return timeStamp32FromEpoch(*next);
+}
+
+std::vector<TimeStamp32> occurrencesOnDay(const RecurringRecord &r, int year, int month, int day)
+{
+    std::vector<TimeStamp32> out;
+    if (month < 1 || month > 12 || day < 1 || day > daysInMonth(year, month))
+        return out;
+    const Day wanted{year, month, day};
+    std::vector<Day> askBefore{wanted};
+    if (r.ruleType == RecurRule::Every && r.unit == RecurUnit::Months) {
+        const Day first{year, month, 1};
+        askBefore.push_back(first);
+        askBefore.push_back(plusMonths(first, -1));
+    }
+    for (const Day &d : askBefore) {
+        auto from = minuteBefore(d);
+        // From two months back at most three answers come before the day;
+        // the bound only guards against a rule that never gets there.
+        for (int step = 0; from && step < 8; ++step) {
+            const auto next = NextOccurrence(r, *from);
+            const auto fields = next ? readTimeStamp32(*next) : std::nullopt;
+            if (!fields || dayNumber(dateOf(*fields)) > dayNumber(wanted))
+                break;
+            if (dayNumber(dateOf(*fields)) == dayNumber(wanted) &&
+                std::find(out.begin(), out.end(), *next) == out.end())
+                out.push_back(*next);
+            from = next;
+        }
+    }
+    std::sort(out.begin(), out.end());
+    return out;
 }
 
 } // namespace vt

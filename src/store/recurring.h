@@ -82,6 +82,14 @@ std::int64_t recurringAdvanceSeconds(const RecurringRecord &r);
 // weekday mean none, so a caller that walks the occurrences always stops.
 std::optional<TimeStamp32> NextOccurrence(const RecurringRecord &r, TimeStamp32 from);
 
+// Every occurrence of the record on one local calendar day, in time order
+// (empty for a day that does not exist). NextOccurrence asked from just
+// before the day would miss some: the Months rule answers N months on from a
+// month of the series, so it is also asked from the end of the two months
+// before (the one before counts because a day the month lacks runs into the
+// next month: January 31 monthly falls on May 1 and on May 31).
+std::vector<TimeStamp32> occurrencesOnDay(const RecurringRecord &r, int year, int month, int day);
+
 namespace RecurMessage {
 inline constexpr const char *EntryGone = "The entry could not be found. It may have been deleted.";
 inline constexpr const char *EntryNotFound = "The entry could not be found";
