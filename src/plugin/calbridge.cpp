@@ -85,6 +85,16 @@ struct BridgeRegistry {
     vt::Registry registry;
 };
 
+// guarded() with the registry open; a registry that cannot be opened fails.
+template <typename F>
+std::int32_t withRegistry(F &&f) noexcept
+{
+    return guarded([&] {
+        BridgeRegistry reg;
+        return reg.registry.isOpen() && f(reg.registry);
+    });
+}
+
 // The name of a category into a buffer that the caller has zero-filled.
 bool occasionNameInto(vt::Registry &registry, std::int32_t code, std::optional<std::string_view> user, char *buffer,
                       std::int32_t size)
@@ -98,25 +108,19 @@ bool occasionNameInto(vt::Registry &registry, std::int32_t code, std::optional<s
 
 std::int32_t addEntry(vt::ProgramList list, const char *caption, const char *command)
 {
-    return guarded([&] {
-        const auto c = textArgument(caption, vt::kMaxProgramCaption);
-        const auto cmd = textArgument(command, vt::kMaxProgramCommand);
-        if (!c || !cmd)
-            return false;
-        BridgeRegistry reg;
-        return reg.registry.isOpen() && vt::addProgramEntry(reg.registry, list, *c, *cmd);
-    });
+    const auto c = textArgument(caption, vt::kMaxProgramCaption);
+    const auto cmd = textArgument(command, vt::kMaxProgramCommand);
+    if (!c || !cmd)
+        return 0;
+    return withRegistry([&](vt::Registry &registry) { return vt::addProgramEntry(registry, list, *c, *cmd); });
 }
 
 std::int32_t deleteEntry(vt::ProgramList list, const char *caption)
 {
-    return guarded([&] {
-        const auto c = textArgument(caption, vt::kMaxProgramCaption);
-        if (!c)
-            return false;
-        BridgeRegistry reg;
-        return reg.registry.isOpen() && vt::deleteProgramEntry(reg.registry, list, *c);
-    });
+    const auto c = textArgument(caption, vt::kMaxProgramCaption);
+    if (!c)
+        return 0;
+    return withRegistry([&](vt::Registry &registry) { return vt::deleteProgramEntry(registry, list, *c); });
 }
 
 // KalOccGetNext and KalOccGetNextEx; `flags` is only written when wanted.
@@ -208,10 +212,8 @@ CALBRIDGE_API int32_t KalGetCurrentUser(char *buffer, int32_t size)
     if (!buffer || size < 1)
         return 0;
     std::memset(buffer, 0, static_cast<std::size_t>(size));
-    return guarded([&] {
-        BridgeRegistry reg;
-        return reg.registry.isOpen() && copyOut(vt::bridgeCurrentUser(reg.registry), buffer, size);
-    });
+    return withRegistry(
+        [&](vt::Registry &registry) { return copyOut(vt::bridgeCurrentUser(registry), buffer, size); });
 }
 
 CALBRIDGE_API int32_t KalGetUserList(char *buffer, int32_t size)
@@ -219,10 +221,8 @@ CALBRIDGE_API int32_t KalGetUserList(char *buffer, int32_t size)
     if (!buffer || size < 1)
         return 0;
     buffer[0] = '\0';
-    return guarded([&] {
-        BridgeRegistry reg;
-        return reg.registry.isOpen() &&
-               copyOut(vt::bridgeUserList(reg.registry, static_cast<std::size_t>(size) - 1), buffer, size);
+    return withRegistry([&](vt::Registry &registry) {
+        return copyOut(vt::bridgeUserList(registry, static_cast<std::size_t>(size) - 1), buffer, size);
     });
 }
 
@@ -230,19 +230,15 @@ CALBRIDGE_API int32_t KalSetOccasionName(int32_t code, const char *name)
 {
     if (!name)
         return 0;
-    return guarded([&] {
-        BridgeRegistry reg;
-        const std::string_view kept(name, ::strnlen(name, vt::kBuiltInCategoryNameMax));
-        return reg.registry.isOpen() && vt::bridgeSetOccasionName(reg.registry, codeArgument(code), kept);
-    });
+    const std::string_view kept(name, ::strnlen(name, vt::kBuiltInCategoryNameMax));
+    return withRegistry(
+        [&](vt::Registry &registry) { return vt::bridgeSetOccasionName(registry, codeArgument(code), kept); });
 }
 
 CALBRIDGE_API int32_t KalDeleteOccasionName(int32_t code)
 {
-    return guarded([&] {
-        BridgeRegistry reg;
-        return reg.registry.isOpen() && vt::bridgeDeleteOccasionName(reg.registry, codeArgument(code));
-    });
+    return withRegistry(
+        [&](vt::Registry &registry) { return vt::bridgeDeleteOccasionName(registry, codeArgument(code)); });
 }
 
 CALBRIDGE_API int32_t KalGetOccasionName(int32_t code, char *buffer, int32_t size)
@@ -250,12 +246,9 @@ CALBRIDGE_API int32_t KalGetOccasionName(int32_t code, char *buffer, int32_t siz
     if (!buffer || size < 1)
         return 0;
     std::memset(buffer, 0, static_cast<std::size_t>(size));
-    return guarded([&] {
-        BridgeRegistry reg;
-        if (!reg.registry.isOpen())
-            return false;
-        const std::string user = vt::bridgeCurrentUser(reg.registry);
-        return occasionNameInto(reg.registry, code, user, buffer, size);
+    return withRegistry([&](vt::Registry &registry) {
+        const std::string user = vt::bridgeCurrentUser(registry);
+        return occasionNameInto(registry, code, user, buffer, size);
     });
 }
 
@@ -264,10 +257,8 @@ CALBRIDGE_API int32_t KalGetOccasionNameForUser(int32_t code, char *buffer, int3
     if (!buffer || size < 1)
         return 0;
     std::memset(buffer, 0, static_cast<std::size_t>(size));
-    return guarded([&] {
-        BridgeRegistry reg;
-        return reg.registry.isOpen() && occasionNameInto(reg.registry, code, userArgument(user), buffer, size);
-    });
+    return withRegistry(
+        [&](vt::Registry &registry) { return occasionNameInto(registry, code, userArgument(user), buffer, size); });
 }
 
 CALBRIDGE_API int32_t KalAddProgram(const char *caption, const char *command)
@@ -293,27 +284,22 @@ CALBRIDGE_API int32_t KalDeleteTool(const char *caption)
 CALBRIDGE_API int32_t KalAddAutoRun(const char *path, const char *parameters, int32_t flags, int32_t windowState,
                                     int32_t day, int32_t hour, int32_t minute)
 {
-    return guarded([&] {
-        constexpr std::size_t kLongest = vt::kScheduleTextWidth - 1;
-        const auto p = textArgument(path, kLongest);
-        const auto params = parameters ? textArgument(parameters, kLongest) : std::string_view();
-        if (!p || !params)
-            return false;
-        BridgeRegistry reg;
-        const vt::AutoRunRequest request{*p, *params, flags, windowState, day, hour, minute};
-        return reg.registry.isOpen() && vt::bridgeAddAutoRun(reg.registry, request, vt::systemClock());
-    });
+    constexpr std::size_t kLongest = vt::kScheduleTextWidth - 1;
+    const auto p = textArgument(path, kLongest);
+    const auto params = parameters ? textArgument(parameters, kLongest) : std::string_view();
+    if (!p || !params)
+        return 0;
+    const vt::AutoRunRequest request{*p, *params, flags, windowState, day, hour, minute};
+    return withRegistry(
+        [&](vt::Registry &registry) { return vt::bridgeAddAutoRun(registry, request, vt::systemClock()); });
 }
 
 CALBRIDGE_API int32_t KalDeleteAutoRun(const char *path)
 {
-    return guarded([&] {
-        const auto p = textArgument(path, vt::kScheduleTextWidth - 1);
-        if (!p)
-            return false;
-        BridgeRegistry reg;
-        return reg.registry.isOpen() && vt::bridgeDeleteAutoRun(reg.registry, *p);
-    });
+    const auto p = textArgument(path, vt::kScheduleTextWidth - 1);
+    if (!p)
+        return 0;
+    return withRegistry([&](vt::Registry &registry) { return vt::bridgeDeleteAutoRun(registry, *p); });
 }
 
 CALBRIDGE_API KalOccHandle KalOccOpenHandle(int32_t year, int32_t month, int32_t day, const char *user)

@@ -15,7 +15,9 @@ struct AutoRunRequest {
     std::string_view parameters;
     std::int32_t flags = 0;       // its low byte is stored
     std::int32_t windowState = 0; // 0-3
-    std::int32_t day = 0;         // the weekdays mask (0-127) with ScheduleFlag::ByWeekdays, else the day of the month (0-31)
+    // The weekdays mask (0-127) with ScheduleFlag::ByWeekdays, else the day
+    // of the month (0-31).
+    std::int32_t day = 0;
     std::int32_t hour = 0;        // 0-23
     std::int32_t minute = 0;      // 0-59
 };

@@ -126,7 +126,8 @@ TEST_F(CalbridgeEnumeration, YearAndMonthSelectTheKindOfOccasion)
     recur(home, rule("Daily stand-up", RecurRule::Every, RecurUnit::Days, 1, LocalFields{2005, 1, 1, 9, 15}));
 
     using Messages = std::vector<std::string>;
-    EXPECT_EQ(messagesOf(0, 13, 15), (Messages{"Rent, every 15th (saved in March)", "Report, every 15th (saved in July)"}));
+    EXPECT_EQ(messagesOf(0, 13, 15),
+              (Messages{"Rent, every 15th (saved in March)", "Report, every 15th (saved in July)"}));
     EXPECT_EQ(messagesOf(0, 3, 15), (Messages{"Birthday on March 15"}));
     EXPECT_EQ(messagesOf(2005, 3, 15), (Messages{"Dentist on 2005-03-15", "Daily stand-up"}));
     // No year database holds a day of every month, and no occurrence falls
