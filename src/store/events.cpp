@@ -4,6 +4,7 @@
 
 #include "platform/fileio.h"
 #include "store/bytecodec.h"
+#include "store/folderlock.h"
 #include "store/recordfile.h"
 #include "store/records.h"
 
@@ -133,6 +134,11 @@ std::vector<EventEntry> readEvents(const std::filesystem::path &folder)
 
 bool stampEvent(const std::filesystem::path &folder, EventFile file, std::int64_t offset, const DateValue &firedAt)
 {
+    // Under the folder lock, so a stamp never lands in a file that an editor
+    // is replacing at the same moment.
+    const FolderLock lock(folder, FolderLock::Mode::Exclusive);
+    if (!lock.held())
+        return false;
     UniqueFd fd = openFile(eventFilePath(folder, file), O_RDWR);
     if (!fd)
         return false;

@@ -1,6 +1,7 @@
 #include "store/recurring.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace vt {
 namespace {
@@ -114,15 +115,6 @@ std::optional<std::int64_t> nthWeekdayOfMonth(const RecurringRecord &r, const Lo
                       time, from);
 }
 
-// One minute before local midnight at the start of a day.
-std::optional<TimeStamp32> minuteBefore(const Day &d)
-{
-    const auto midnight = at(d, LocalFields{});
-    if (!midnight)
-        return std::nullopt;
-    return timeStamp32FromEpoch(*midnight - 60);
-}
-
 } // namespace
 
 std::optional<TimeStamp32> NextOccurrence(const RecurringRecord &r, TimeStamp32 from)
@@ -168,34 +160,46 @@ std::optional<TimeStamp32> NextOccurrence(const RecurringRecord &r, TimeStamp32 
     return timeStamp32FromEpoch(*next);
 }
 
+std::optional<TimeStamp32> firstOccurrenceAfter(const RecurringRecord &r, TimeStamp32 after)
+{
+    // Longest gap between two occurrences of the rule, plus a day.
+    std::int64_t lookbackDays = 2;
+    if (r.ruleType == RecurRule::Every && r.every >= 1 && r.every <= 99) {
+        const std::int64_t perStep = r.unit == RecurUnit::Weeks ? 7 : r.unit == RecurUnit::Months ? 31 : 1;
+        lookbackDays += r.every * perStep;
+    } else if (r.ruleType == RecurRule::NthWeekday) {
+        lookbackDays += 35;
+    } else if (r.ruleType == RecurRule::Annually) {
+        lookbackDays += 366;
+    }
+    const std::int64_t from = std::max<std::int64_t>(std::numeric_limits<TimeStamp32>::min(),
+                                                     static_cast<std::int64_t>(after) - lookbackDays * 86400);
+    auto o = NextOccurrence(r, static_cast<TimeStamp32>(from));
+    // Each step moves strictly forward; the bound only guards odd records.
+    for (int steps = 0; o && *o <= after && steps < 4000; ++steps)
+        o = NextOccurrence(r, *o);
+    if (o && *o <= after)
+        return std::nullopt;
+    return o;
+}
+
 std::vector<TimeStamp32> occurrencesOnDay(const RecurringRecord &r, int year, int month, int day)
 {
     std::vector<TimeStamp32> out;
     if (month < 1 || month > 12 || day < 1 || day > daysInMonth(year, month))
         return out;
     const Day wanted{year, month, day};
-    std::vector<Day> askBefore{wanted};
-    if (r.ruleType == RecurRule::Every && r.unit == RecurUnit::Months) {
-        const Day first{year, month, 1};
-        askBefore.push_back(first);
-        askBefore.push_back(plusMonths(first, -1));
+    const auto midnight = at(wanted, LocalFields{});
+    const auto lastSecondBefore = midnight ? timeStamp32FromEpoch(*midnight - 1) : std::nullopt;
+    if (!lastSecondBefore)
+        return out;
+    // Every answer lies later than the one before, so this ends with the day.
+    for (auto o = firstOccurrenceAfter(r, *lastSecondBefore); o; o = firstOccurrenceAfter(r, *o)) {
+        const auto f = readTimeStamp32(*o);
+        if (!f || dayNumber(dateOf(*f)) != dayNumber(wanted))
+            break;
+        out.push_back(*o);
     }
-    for (const Day &d : askBefore) {
-        auto from = minuteBefore(d);
-        // From two months back at most three answers come before the day;
-        // the bound only guards against a rule that never gets there.
-        for (int step = 0; from && step < 8; ++step) {
-            const auto next = NextOccurrence(r, *from);
-            const auto fields = next ? readTimeStamp32(*next) : std::nullopt;
-            if (!fields || dayNumber(dateOf(*fields)) > dayNumber(wanted))
-                break;
-            if (dayNumber(dateOf(*fields)) == dayNumber(wanted) &&
-                std::find(out.begin(), out.end(), *next) == out.end())
-                out.push_back(*next);
-            from = next;
-        }
-    }
-    std::sort(out.begin(), out.end());
     return out;
 }
 

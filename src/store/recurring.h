@@ -82,12 +82,17 @@ std::int64_t recurringAdvanceSeconds(const RecurringRecord &r);
 // weekday mean none, so a caller that walks the occurrences always stops.
 std::optional<TimeStamp32> NextOccurrence(const RecurringRecord &r, TimeStamp32 from);
 
+// The first occurrence strictly after `after`, whatever the rule: unlike
+// NextOccurrence it never passes over an occurrence on the day of `after`
+// (the Days rule) or later in its month (the Months rule). It starts one
+// whole period of the rule before `after` and walks forward. Used wherever
+// "the occurrence not yet announced" is meant.
+std::optional<TimeStamp32> firstOccurrenceAfter(const RecurringRecord &r, TimeStamp32 after);
+
 // Every occurrence of the record on one local calendar day, in time order
-// (empty for a day that does not exist). NextOccurrence asked from just
-// before the day would miss some: the Months rule answers N months on from a
-// month of the series, so it is also asked from the end of the two months
-// before (the one before counts because a day the month lacks runs into the
-// next month: January 31 monthly falls on May 1 and on May 31).
+// (empty for a day that does not exist), found with firstOccurrenceAfter:
+// NextOccurrence asked from just before the day would pass over the Months
+// rule's occurrence in a month of its series.
 std::vector<TimeStamp32> occurrencesOnDay(const RecurringRecord &r, int year, int month, int day);
 
 namespace RecurMessage {

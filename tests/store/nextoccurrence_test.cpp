@@ -290,3 +290,39 @@ INSTANTIATE_TEST_SUITE_P(Zones, OccurrencesOnDay, ::testing::Values(test::kUtc, 
 
 } // namespace
 } // namespace vt
+
+namespace vt {
+namespace {
+
+// The occurrence not yet announced, for both rules whose NextOccurrence passes
+// over one near `from`.
+TEST(FirstOccurrenceAfter, NeverPassesOverAnOccurrence)
+{
+    test::ScopedTimeZone tz(test::kBerlin);
+    auto stamp = [](int y, int mo, int d, int h, int mi) { return *makeTimeStamp32(y, mo, d, h, mi, 0); };
+    RecurringRecord daily;
+    daily.id = 1;
+    daily.ruleType = RecurRule::Every;
+    daily.unit = RecurUnit::Days;
+    daily.every = 1;
+    daily.start = stamp(2005, 12, 1, 0, 0);
+    daily.timeOfDay = stamp(2005, 12, 1, 10, 0);
+    daily.hasTime = 1;
+    EXPECT_EQ(firstOccurrenceAfter(daily, stamp(2005, 12, 5, 8, 0)), stamp(2005, 12, 5, 10, 0));
+    EXPECT_EQ(firstOccurrenceAfter(daily, stamp(2005, 12, 5, 10, 0)), stamp(2005, 12, 6, 10, 0));
+
+    RecurringRecord monthly = daily;
+    monthly.unit = RecurUnit::Months;
+    monthly.start = stamp(2005, 1, 15, 0, 0);
+    EXPECT_EQ(firstOccurrenceAfter(monthly, stamp(2005, 12, 5, 8, 0)), stamp(2005, 12, 15, 10, 0));
+    EXPECT_EQ(firstOccurrenceAfter(monthly, stamp(2005, 12, 15, 10, 0)), stamp(2006, 1, 15, 10, 0));
+
+    // A start still ahead is the answer; an ended series has none.
+    EXPECT_EQ(firstOccurrenceAfter(monthly, stamp(2004, 6, 1, 0, 0)), stamp(2005, 1, 15, 10, 0));
+    monthly.hasEnd = 1;
+    monthly.end = stamp(2005, 6, 30, 0, 0);
+    EXPECT_FALSE(firstOccurrenceAfter(monthly, stamp(2005, 7, 1, 0, 0)));
+}
+
+} // namespace
+} // namespace vt

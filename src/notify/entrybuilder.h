@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include "notify/notificationentry.h"
+#include "notify/snoozestore.h"
+#include "store/events.h"
+#include "store/records.h"
+#include "store/recurring.h"
+
+namespace vt {
+
+// How an occasion record is announced.
+struct OccasionAnnouncement {
+    // An advance notice (before the occasion's own time). An announcement at
+    // the occasion's time never carries advance text.
+    bool advance = false;
+    // Show the age of an annual birthday, the years of another annual
+    // occasion, when its year holds a year count.
+    bool annualCount = false;
+    // The record came from the annual file (its year is no real year).
+    bool fromAnnualFile = false;
+    // When the occasion itself falls, for an advance notice given less than a
+    // day ahead.
+    DateValue occasionTime;
+};
+
+// The entry of a dated, annual or monthly occasion record: its text, its
+// category name with the advance and count texts, its date. `source` is the
+// record file's name ("vtcal2005.vdb"); the entry keeps it without extension.
+NotificationEntry occasionEntry(const OccasionRecord &r, const std::string &fileName,
+                                const std::filesystem::path &folder, const std::string &categoryName,
+                                const OccasionAnnouncement &how, std::int64_t now);
+NotificationEntry eventEntry(const EventRecord &r, const std::string &fileName, const std::filesystem::path &folder);
+NotificationEntry snoozeEntry(const SnoozeRecord &r, const std::filesystem::path &folder);
+NotificationEntry recurringEntry(const RecurringRecord &r, const std::filesystem::path &folder,
+                                 const std::string &categoryName, bool advance, std::int64_t now);
+NotificationEntry textEntry(const std::string &text, const std::string &caption, std::int64_t now);
+
+// The caption texts.
+std::string advanceCaption(const std::string &caption, int amount, const char *unit);
+
+} // namespace vt

@@ -1,0 +1,352 @@
+#include <gtest/gtest.h>
+
+#include "notify/notificationscan.h"
+#include "notify/snoozestore.h"
+#include "platform/registry.h"
+#include "store/categories.h"
+#include "store/events.h"
+#include "store/occasiondb.h"
+#include "store/occasionfields.h"
+#include "store/recurring.h"
+#include "support/testsupport.h"
+
+namespace vt {
+namespace {
+
+// The program around the scan, reduced to members the tests look at.
+class FakeHost : public ScanHost {
+public:
+    explicit FakeHost(const std::filesystem::path &root) : folder(root / "user"), registry(root / "registry.db")
+    {
+        std::filesystem::create_directories(folder);
+        shares.load(folder);
+    }
+
+    ScanSettings scanSettings() override { return settings; }
+    std::filesystem::path userFolder() override { return folder; }
+    SharedFolderList &sharedFolders() override { return shares; }
+    ReachAnswer askUnreachableShare(const std::string &) override { return ReachAnswer::Defer; }
+    DateValue sharedLastNotified() override { return sharedLast; }
+    void setSharedLastNotified(const DateValue &v) override { sharedLast = v; }
+    std::string categoryName(char code, const std::filesystem::path &f) override
+    {
+        return CategoryName(code, f, registry);
+    }
+    void announce(NotificationEntry e) override
+    {
+        entries.push_back(std::move(e));
+        if (onAnnounce)
+            onAnnounce();
+    }
+    void playSound(const std::string &file) override { sounds.push_back(file); }
+    void runScheduleCheck() override { ++scheduleChecks; }
+
+    std::vector<std::string> captions() const
+    {
+        std::vector<std::string> out;
+        for (const auto &e : entries)
+            out.push_back(e.caption);
+        return out;
+    }
+    std::vector<std::string> texts() const
+    {
+        std::vector<std::string> out;
+        for (const auto &e : entries)
+            out.push_back(e.text);
+        return out;
+    }
+
+    std::filesystem::path folder;
+    Registry registry;
+    SharedFolderList shares;
+    ScanSettings settings{true, true, "/sounds/alert.wav", true, false};
+    DateValue sharedLast = neverNotified();
+    std::vector<NotificationEntry> entries;
+    std::vector<std::string> sounds;
+    int scheduleChecks = 0;
+    std::function<void()> onAnnounce;
+};
+
+class Scan : public ::testing::Test {
+protected:
+    test::TempDataRoot root;
+    test::ScopedTimeZone tz{test::kNewYork};
+    ManualClock clock{at(2005, 12, 5, 10, 0)}; // a Monday
+    FakeHost host{root.path()};
+    NotificationScan scan{host, clock};
+
+    static std::int64_t at(int y, int mo, int d, int h, int mi, int s = 0)
+    {
+        return *localToEpoch(LocalFields{y, mo, d, h, mi, s});
+    }
+    void setNow(int y, int mo, int d, int h, int mi) { clock.set(at(y, mo, d, h, mi)); }
+
+    // A stored occasion, entered before its day (never notified).
+    OccasionRecord occasion(DateFields date, const std::string &text, char category = 'S', std::int16_t notify = 1)
+    {
+        OccasionRecord r;
+        r.date = makeDateValue(date);
+        r.lastNotified = neverNotified();
+        r.category = category;
+        r.notify = notify;
+        r.message = text;
+        return r;
+    }
+    void addDated(const OccasionRecord &r)
+    {
+        const int year = readDateValue(r.date)->year;
+        ASSERT_TRUE(appendOccasion(PairLocation::ofYear(host.folder, year), r).ok);
+    }
+    void addAnnual(const OccasionRecord &r) { ASSERT_TRUE(appendOccasion(PairLocation::annual(host.folder), r).ok); }
+
+    std::vector<std::string> scanTexts()
+    {
+        host.entries.clear();
+        scan.RunFullScan();
+        return host.texts();
+    }
+};
+
+using Texts = std::vector<std::string>;
+
+TEST_F(Scan, NotifyFieldDecidesWhetherAndWhen)
+{
+    addDated(occasion({2005, 12, 5, 9, 0, DateFlag::HasTime}, "silent", 'S', 0));
+    addDated(occasion({2005, 12, 5, 9, 30, DateFlag::HasTime}, "on time", 'S', 1));
+    addDated(occasion({2005, 12, 5, 11, 0, DateFlag::HasTime}, "later", 'S', 1));
+    auto late = occasion({2005, 12, 1, 9, 0, DateFlag::HasTime}, "entered late", 'S', 1);
+    late.lastNotified = makeDateValue(2005, 12, 4, 12, 0, 0);
+    addDated(late);
+
+    EXPECT_EQ(scanTexts(), (Texts{"on time"}));
+    EXPECT_EQ(scan.NextCheckTime, makeDateValue(2005, 12, 5, 11, 0, DateFlag::HasTime));
+    EXPECT_EQ(host.sounds.size(), 1u);
+    EXPECT_EQ(host.scheduleChecks, 1);
+    EXPECT_EQ(scanTexts(), Texts{}) << "never twice";
+
+    setNow(2005, 12, 5, 11, 0);
+    EXPECT_EQ(scanTexts(), Texts{}) << "the stored time is 11:00:01 (the flag second)";
+    setNow(2005, 12, 5, 11, 1);
+    EXPECT_EQ(scanTexts(), (Texts{"later"}));
+    const auto stored = decodeAll<OccasionRecord>(test::readFile(host.folder / "vtcal2005.vdb"), decodeOccasionRecord);
+    EXPECT_EQ(stored[0].lastNotified, neverNotified()) << "notify 0 is never marked";
+}
+
+TEST_F(Scan, AnnualCaptionsAndCounts)
+{
+    setNow(2005, 12, 5, 12, 0);
+    addAnnual(occasion({annualStoredYear(2005, 30), 12, 5, 0, 0, 0}, "Anna", 'B'));
+    addAnnual(occasion({annualStoredYear(2005, 25), 12, 5, 0, 0, 0}, "Wedding", 'A'));
+    addAnnual(occasion({kNoYearCount, 12, 5, 0, 0, 0}, "No year", 'B'));
+    addAnnual(occasion({annualStoredYear(2005, 10), 12, 8, 0, 0, 0}, "Ahead", 'A', 4)); // 3 days ahead
+    addAnnual(occasion({2005, 12, 7, 0, 0, 0}, "Custom ahead", '{', 3));                 // 2 days ahead
+    addAnnual(occasion({2004, 2, 29, 0, 0, 0}, "Leap", 'S'));
+    addAnnual(occasion({2005, 12, 5, 8, 0, DateFlag::HasTime | DateFlag::AdvanceInHours}, "Hours", 'S', 3));
+
+    scan.RunFullScan();
+    EXPECT_EQ(host.captions(), (Texts{"Birthday (Age: 30) ", "Anniversary (Years: 25)", "Birthday",
+                                      "Anniversary - 3 days in advance (Years: 10)",
+                                      "Miscellaneous - 2 days in advance", "Special"}))
+        << "an on-time announcement carries no advance text";
+    EXPECT_TRUE(scan.TodayFlag) << "an annual occasion on today's month and day";
+
+    setNow(2006, 2, 28, 12, 0);
+    EXPECT_EQ(scanTexts(), Texts{}) << "29 February is passed over in a common year";
+}
+
+TEST_F(Scan, BetweenSettingRepeatsTheNoticeDaily)
+{
+    host.settings.notifyBetweenAdvanceAndDay = true;
+    addDated(occasion({2005, 12, 8, 9, 0, DateFlag::HasTime}, "Exam", 'S', 4)); // 3 days ahead
+    setNow(2005, 12, 5, 9, 30);
+    scan.RunFullScan();
+    EXPECT_EQ(host.captions(), (Texts{"Special - 3 days in advance"}));
+    EXPECT_EQ(scanTexts(), Texts{});
+    EXPECT_EQ(scan.NextCheckTime, makeDateValue(2005, 12, 6, 9, 30, 0)) << "the repeat is scheduled";
+
+    setNow(2005, 12, 6, 9, 31);
+    scan.NextCheckTime = farFuture();
+    scan.RunFullScan();
+    EXPECT_EQ(host.captions(), (Texts{"Special - 2 days in advance"}));
+    setNow(2005, 12, 7, 9, 40);
+    host.entries.clear();
+    scan.RunFullScan();
+    EXPECT_EQ(host.captions(), (Texts{"Special - 1 day in advance"}));
+    setNow(2005, 12, 8, 9, 1);
+    host.entries.clear();
+    scan.RunFullScan();
+    EXPECT_EQ(host.captions(), (Texts{"Special"}));
+
+    host.settings.notifyBetweenAdvanceAndDay = false;
+    addDated(occasion({2005, 12, 12, 9, 0, DateFlag::HasTime}, "Once", 'S', 4));
+    setNow(2005, 12, 9, 9, 30);
+    EXPECT_EQ(scanTexts(), (Texts{"Once"}));
+    setNow(2005, 12, 10, 9, 30);
+    EXPECT_EQ(scanTexts(), Texts{}) << "without the setting the notice comes once";
+}
+
+TEST_F(Scan, GapOfSeveralDaysAnnouncesEachOnce)
+{
+    for (int d = 1; d <= 4; ++d)
+        addDated(occasion({2005, 12, d, 12, 0, DateFlag::HasTime}, "day " + std::to_string(d)));
+    addDated(occasion({2005, 12, 9, 12, 0, DateFlag::HasTime}, "future"));
+    // The program was closed from 30 November to 5 December.
+    EXPECT_EQ(scanTexts(), (Texts{"day 1", "day 2", "day 3", "day 4"}));
+    EXPECT_EQ(scanTexts(), Texts{});
+}
+
+TEST_F(Scan, JanuaryAlsoScansTheYearBefore)
+{
+    addDated(occasion({2005, 12, 31, 23, 0, DateFlag::HasTime}, "New Year's Eve"));
+    setNow(2006, 1, 1, 9, 0);
+    EXPECT_EQ(scanTexts(), (Texts{"New Year's Eve"}));
+}
+
+TEST_F(Scan, DailyAndWeeklyEvents)
+{
+    std::string daily = encodeToBytes(makeDailyEvent(8, 0, "Pills"));
+    test::writeFile(host.folder / "alerts.vdb", daily);
+    std::string weekly = encodeToBytes(makeWeeklyEvent(2, 7, 0, "Monday bins")) + // day code 3
+                         encodeToBytes(makeWeeklyEvent(3, 7, 0, "Tuesday bins"));
+    test::writeFile(host.folder / "weekly.vdb", weekly);
+
+    setNow(2005, 12, 5, 9, 30);
+    EXPECT_EQ(scanTexts(), (Texts{"Pills", "Monday bins"}));
+    EXPECT_EQ(scanTexts(), Texts{}) << "once a day";
+    setNow(2005, 12, 6, 7, 30);
+    EXPECT_EQ(scanTexts(), (Texts{"Tuesday bins"}));
+    EXPECT_EQ(scan.NextCheckTime, makeDateValue(2005, 12, 6, 8, 0, 0));
+}
+
+TEST_F(Scan, MonthlyNthWeekday)
+{
+    MonthlyOccasionRecord m;
+    m.notify = 1;
+    m.category = 'M';
+    m.weekday = 3; // Tuesday
+    m.weekOfMonth = 2;
+    m.packedDate = *makeTimeStamp32(2005, 2, 3, 14, 30, DateFlag::MonthlyByWeekday | DateFlag::HasTime);
+    m.lastNotified = neverNotifiedStamp();
+    m.message = "Team";
+    ASSERT_TRUE(appendMonthly(host.folder, m).ok);
+    m.weekOfMonth = 4;
+    m.weekday = 5; // Thursday
+    m.message = "Late in the month";
+    ASSERT_TRUE(appendMonthly(host.folder, m).ok);
+
+    setNow(2005, 12, 13, 14, 0); // the 2nd Tuesday
+    EXPECT_EQ(scanTexts(), Texts{});
+    EXPECT_EQ(scan.NextCheckTime, makeDateValue(2005, 12, 13, 14, 30, 0));
+    setNow(2005, 12, 13, 14, 30);
+    EXPECT_EQ(scanTexts(), (Texts{"Team"}));
+    EXPECT_EQ(host.entries[0].kind, NotifyKind::Monthly);
+    EXPECT_EQ(scanTexts(), Texts{});
+    setNow(2005, 12, 29, 15, 0); // a 5th Thursday: no week of the month
+    EXPECT_EQ(scanTexts(), Texts{});
+    setNow(2005, 12, 22, 15, 0); // the 4th Thursday
+    host.settings.showNotificationDialog = false;
+    EXPECT_EQ(scanTexts(), Texts{});
+    host.settings.showNotificationDialog = true;
+    EXPECT_EQ(scanTexts(), (Texts{"Late in the month"})) << "with the display off it was not marked";
+}
+
+TEST_F(Scan, SnoozedEntriesComeBack)
+{
+    ASSERT_TRUE(appendSnooze(host.folder, {makeDateValue(2005, 12, 5, 9, 50, 0), "first", "Birthday", 1}));
+    ASSERT_TRUE(appendSnooze(host.folder, {makeDateValue(2005, 12, 5, 11, 0, 0), "later", "Special", 1}));
+    ASSERT_TRUE(appendSnooze(host.folder, {makeDateValue(2005, 12, 5, 9, 55, 0), "second", "Meeting", 2}));
+    EXPECT_EQ(scanTexts(), (Texts{"first", "second"}));
+    EXPECT_EQ(host.entries[1].count, 3);
+    const auto left = *readSnoozes(host.folder);
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(left[0].record.text, "later");
+    EXPECT_EQ(scan.NextCheckTime, makeDateValue(2005, 12, 5, 11, 0, 0));
+}
+
+TEST_F(Scan, DisplaySwitchOffStillMarksAndPlays)
+{
+    host.settings.showNotificationDialog = false;
+    addDated(occasion({2005, 12, 5, 9, 0, DateFlag::HasTime}, "quiet"));
+    EXPECT_EQ(scanTexts(), Texts{});
+    EXPECT_EQ(host.sounds.size(), 1u);
+    host.settings.showNotificationDialog = true;
+    EXPECT_EQ(scanTexts(), Texts{}) << "it was marked";
+}
+
+TEST_F(Scan, SuspendedScanDoesNothing)
+{
+    addDated(occasion({2005, 12, 5, 9, 0, DateFlag::HasTime}, "held"));
+    scan.SuspendFlag = true;
+    EXPECT_EQ(scanTexts(), Texts{});
+    EXPECT_EQ(host.scheduleChecks, 0);
+    scan.SuspendFlag = false;
+    EXPECT_EQ(scanTexts(), (Texts{"held"}));
+}
+
+TEST_F(Scan, RecurringAdvanceNoticeThenOccurrence)
+{
+    RecurringRecord r;
+    r.ruleType = RecurRule::Every;
+    r.unit = RecurUnit::Days;
+    r.every = 1;
+    r.start = *makeTimeStamp32(2005, 12, 1, 0, 0, 0);
+    r.timeOfDay = *makeTimeStamp32(2005, 12, 1, 10, 0, 0);
+    r.hasTime = 1;
+    r.notify = 3; // two hours ahead
+    r.advanceUnit = 1;
+    r.category = 'M';
+    r.message = "Stand-up";
+    ManualClock saved(at(2005, 12, 5, 7, 0));
+    ASSERT_TRUE(saveRecurring(host.folder, r, 0, saved).ok);
+
+    setNow(2005, 12, 5, 8, 0);
+    scan.RunFullScan();
+    EXPECT_EQ(host.captions(), (Texts{"Meeting - 2 hours in advance"}));
+    EXPECT_EQ(host.entries[0].kind, NotifyKind::Recurring);
+    EXPECT_EQ(scan.NextCheckTime, dateValueFromEpoch(at(2005, 12, 5, 10, 0)));
+    setNow(2005, 12, 5, 10, 0);
+    host.entries.clear();
+    scan.RunFullScan();
+    EXPECT_EQ(host.captions(), (Texts{"Meeting"})) << "the notice does not hide the occurrence";
+    EXPECT_EQ(scanTexts(), Texts{});
+}
+
+TEST_F(Scan, SharedFolderIsReadOnlyAndMarkedOnce)
+{
+    const auto shared = root.path() / "shared";
+    std::filesystem::create_directories(shared);
+    ASSERT_TRUE(host.shares.add(shared.string(), "Family", true, false, {}).ok);
+    ASSERT_TRUE(appendOccasion(PairLocation::ofYear(shared, 2005),
+                               occasion({2005, 12, 5, 9, 0, DateFlag::HasTime}, "Shared lunch", 'M'))
+                    .ok);
+    ASSERT_TRUE(appendOccasion(PairLocation::ofYear(shared, 2005),
+                               occasion({2005, 12, 7, 9, 0, DateFlag::HasTime}, "Shared trip", 'S', 3))
+                    .ok);
+    const std::string before = test::readFile(shared / "vtcal2005.vdb");
+    scan.RunFullScan();
+    EXPECT_EQ(host.captions(), (Texts{"Meeting", "Special - in advance"}));
+    EXPECT_EQ(host.entries[0].kind, NotifyKind::Text);
+    EXPECT_EQ(host.sharedLast, dateValueFromEpoch(clock.now()));
+    EXPECT_EQ(test::readFile(shared / "vtcal2005.vdb"), before) << "shared files are never written";
+    EXPECT_EQ(scanTexts(), Texts{});
+}
+
+TEST_F(Scan, AScanAskedForDuringAScanRunsAfterIt)
+{
+    addDated(occasion({2005, 12, 5, 9, 0, DateFlag::HasTime}, "first"));
+    int nested = 0;
+    host.onAnnounce = [&] {
+        if (nested++ == 0) {
+            // What an event loop inside the announcement could do.
+            addDated(occasion({2005, 12, 5, 9, 1, DateFlag::HasTime}, "added meanwhile"));
+            scan.RunFullScan();
+            EXPECT_EQ(host.entries.size(), 1u) << "not inside the running scan";
+        }
+    };
+    scan.RunFullScan();
+    EXPECT_EQ(host.texts(), (Texts{"first", "added meanwhile"}));
+    EXPECT_EQ(host.scheduleChecks, 2);
+}
+
+} // namespace
+} // namespace vt
