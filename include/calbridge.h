@@ -1,5 +1,6 @@
 /*
- * calbridge: put occasions into Vantorel Calendar from another program.
+ * calbridge: put occasions into Vantorel Calendar from another program, read
+ * a day's occasions, and register menu entries and scheduled programs.
  *
  * Link with -lcalbridge (or load libcalbridge.so at run time). Every text
  * crosses as Windows-1252 bytes ending in a zero, and is stored unchanged.
@@ -61,6 +62,114 @@ CALBRIDGE_API int32_t KalGetProgramPath(char *buffer, int32_t size);
 
 /* Does nothing; lets a host or debugger force the library to load. */
 CALBRIDGE_API void LoadForDebug(void);
+
+/* ---- Users ---- */
+
+/* The user who used the calendar last on this account into buffer, or
+ * "(default user)" when nobody did. Fails, leaving buffer all zero, when the
+ * name and its zero do not fit in size bytes. */
+CALBRIDGE_API int32_t KalGetCurrentUser(char *buffer, int32_t size);
+
+/* The registered user names joined by "|" ("Anna|Bob"), empty when there are
+ * none. Names longer than 29 bytes are left out; the list stops before a name
+ * that would not fit in size bytes with the zero, so it holds whole names. */
+CALBRIDGE_API int32_t KalGetUserList(char *buffer, int32_t size);
+
+/* ---- Category names ---- */
+
+/* Names a category code ('S', 'M', 'O', 'H' or a custom letter; low byte of
+ * code) for every user: the first 20 bytes of name are kept. */
+CALBRIDGE_API int32_t KalSetOccasionName(int32_t code, const char *name);
+
+/* Removes a name given with KalSetOccasionName; 0 when there was none. */
+CALBRIDGE_API int32_t KalDeleteOccasionName(int32_t code);
+
+/* The name of a category for the current user into buffer (cut to size - 1
+ * bytes, the rest of size zero). 0, with buffer all zero, for a code that has
+ * no name of its own: 'O' and custom codes nobody named (the calendar shows
+ * "Miscellaneous" for them). */
+CALBRIDGE_API int32_t KalGetOccasionName(int32_t code, char *buffer, int32_t size);
+
+/* The same for `user` (NULL: the default user), whose own custom categories
+ * count. */
+CALBRIDGE_API int32_t KalGetOccasionNameForUser(int32_t code, char *buffer, int32_t size, const char *user);
+
+/* ---- Menu entries ---- */
+
+/* Adds (or replaces) an entry of the calendar's "Programs" menu: caption at
+ * most 39 bytes, command at most 259. */
+CALBRIDGE_API int32_t KalAddProgram(const char *caption, const char *command);
+/* Removes it; 0 when there was none. */
+CALBRIDGE_API int32_t KalDeleteProgram(const char *caption);
+
+/* The same for the "Tools" menu. */
+CALBRIDGE_API int32_t KalAddTool(const char *caption, const char *command);
+CALBRIDGE_API int32_t KalDeleteTool(const char *caption);
+
+/* ---- Scheduled programs ---- */
+
+/* Values of the flags argument of KalAddAutoRun. */
+#define KAL_AUTORUN_AT_LOAD 1        /* start when the calendar starts */
+#define KAL_AUTORUN_HAS_TIME 2       /* at hour:minute (else any time of the day) */
+#define KAL_AUTORUN_BY_DAY 4         /* on day, a day of the month (0-31) */
+#define KAL_AUTORUN_BY_WEEKDAYS 8    /* on the days of the mask in day */
+/* Bits of the weekday mask. */
+#define KAL_SUNDAY 0x40
+#define KAL_MONDAY 0x20
+#define KAL_TUESDAY 0x10
+#define KAL_WEDNESDAY 0x08
+#define KAL_THURSDAY 0x04
+#define KAL_FRIDAY 0x02
+#define KAL_SATURDAY 0x01
+/* Values of windowState. */
+#define KAL_WINDOW_NORMAL 0
+#define KAL_WINDOW_MAXIMIZED 1
+#define KAL_WINDOW_MINIMIZED 2
+#define KAL_WINDOW_HIDDEN 3
+
+/* Schedules a program. path and parameters (NULL: none) are at most 259
+ * bytes each; hour 0-23, minute 0-59, windowState 0-3, day as the flags say.
+ * An entry with a time that has already passed today first runs on its next
+ * day. */
+CALBRIDGE_API int32_t KalAddAutoRun(const char *path, const char *parameters, int32_t flags, int32_t windowState,
+                                    int32_t day, int32_t hour, int32_t minute);
+
+/* Removes every scheduled program with this path, compared without regard to
+ * case. 0 when nothing is scheduled at all. */
+CALBRIDGE_API int32_t KalDeleteAutoRun(const char *path);
+
+/* ---- The occasions of a day ---- */
+
+/* An enumeration, as a pointer-sized number; 0 is none. */
+typedef intptr_t KalOccHandle;
+
+/* Collects the occasions of a date for `user` (NULL: the default user), from
+ * the user's folder and then from every shared folder of the user, and
+ * returns a handle to the first, or 0 when there are none.
+ * year 0: the occasions of every year on month/day; month 13 with year 0:
+ * those of a day of every month. Another year: the occasions of that year
+ * only, and the occurrences of recurring occasions on that date.
+ * Later changes to the files are not seen by the handle. */
+CALBRIDGE_API KalOccHandle KalOccOpenHandle(int32_t year, int32_t month, int32_t day, const char *user);
+
+/* Delivers the occasion *h stands for and moves *h on to the next one; after
+ * the last one *h stays where it is and further calls return 0. message
+ * receives the text as strncpy gives it: at most size bytes, the rest of size
+ * zero, and no terminating zero when the text has size bytes or more.
+ * category and notify are sign-extended. Returns 0, changing nothing, for an
+ * unknown or closed handle or a NULL pointer. */
+CALBRIDGE_API int32_t KalOccGetNext(KalOccHandle *h, int32_t *hour, int32_t *minute, int32_t *notify,
+                                    int32_t *category, char *message, int32_t size);
+
+/* The same, and the occasion's flags: 1 it has a time of day, 2 it repeats on
+ * a day of every month, 8 / 16 its notice ahead counts hours / minutes. */
+CALBRIDGE_API int32_t KalOccGetNextEx(KalOccHandle *h, int32_t *hour, int32_t *minute, int32_t *notify,
+                                      int32_t *category, char *message, int32_t size, int32_t *flags);
+
+/* Frees the whole enumeration; h may be the value KalOccOpenHandle returned or
+ * the one KalOccGetNext left in the caller's variable. 0 for 0, an unknown
+ * handle or one already closed. */
+CALBRIDGE_API int32_t KalOccCloseHandle(KalOccHandle h);
 
 #ifdef __cplusplus
 }

@@ -1,11 +1,10 @@
 #include "notify/snoozestore.h"
 
-#include <fcntl.h>
 #include <system_error>
 
 #include "platform/fileio.h"
 #include "store/bytecodec.h"
-#include "store/folderlock.h"
+#include "store/recordfile.h"
 #include "store/records.h"
 
 namespace vt {
@@ -47,47 +46,30 @@ SnoozeRecord decodeSnoozeRecord(const char *in)
 
 std::optional<std::vector<SnoozeEntry>> readSnoozes(const std::filesystem::path &userFolder)
 {
-    const auto bytes = readWholeFile(fileIn(userFolder));
-    if (!bytes) {
-        std::error_code ec;
-        if (!std::filesystem::exists(fileIn(userFolder), ec))
-            return std::vector<SnoozeEntry>{};
+    const auto bytes = readRecordFile(fileIn(userFolder), SnoozeRecord::kSize);
+    if (!bytes)
         return std::nullopt;
-    }
     std::vector<SnoozeEntry> out;
-    for (std::size_t off = 0; off + SnoozeRecord::kSize <= bytes->size(); off += SnoozeRecord::kSize)
+    for (std::size_t off = 0; off < bytes->size(); off += SnoozeRecord::kSize)
         out.push_back({static_cast<std::int64_t>(off), decodeSnoozeRecord(bytes->data() + off)});
     return out;
 }
 
 bool appendSnooze(const std::filesystem::path &userFolder, const SnoozeRecord &r)
 {
-    const FolderLock lock(userFolder, FolderLock::Mode::Exclusive);
-    if (!lock.held())
-        return false;
-    UniqueFd fd = openFile(fileIn(userFolder), O_RDWR | O_CREAT);
-    const auto size = fd ? fileSize(fd.get()) : std::nullopt;
-    if (!size)
-        return false;
-    const std::int64_t at = *size - *size % static_cast<std::int64_t>(SnoozeRecord::kSize);
-    return writeAllAt(fd.get(), encodeToBytes(r), at);
+    return appendRecord(fileIn(userFolder), encodeToBytes(r));
 }
 
 bool removeSnooze(const std::filesystem::path &userFolder, std::int64_t offset, const SnoozeRecord &expected)
 {
-    const FolderLock lock(userFolder, FolderLock::Mode::Exclusive);
-    if (!lock.held())
-        return false;
-    const auto bytes = readWholeFile(fileIn(userFolder));
-    if (!bytes || offset < 0 || offset % static_cast<std::int64_t>(SnoozeRecord::kSize) != 0 ||
-        static_cast<std::size_t>(offset) + SnoozeRecord::kSize > bytes->size())
-        return false;
-    if (decodeSnoozeRecord(bytes->data() + offset) != expected)
-        return false;
-    std::string kept = bytes->substr(0, static_cast<std::size_t>(offset));
-    const std::size_t after = static_cast<std::size_t>(offset) + SnoozeRecord::kSize;
-    kept += bytes->substr(after, (bytes->size() - after) / SnoozeRecord::kSize * SnoozeRecord::kSize);
-    return writeFileAtomically(fileIn(userFolder), kept);
+    const auto result = updateRecordFile(fileIn(userFolder), SnoozeRecord::kSize, true, [&](std::string &bytes) {
+        if (!holdsRecordAt(bytes.size(), offset, SnoozeRecord::kSize) ||
+            decodeSnoozeRecord(bytes.data() + offset) != expected)
+            return false;
+        bytes.erase(static_cast<std::size_t>(offset), SnoozeRecord::kSize);
+        return true;
+    });
+    return result == UpdateResult::Ok;
 }
 
 } // namespace vt

@@ -102,20 +102,31 @@ bool ensurePrivateFolder(const std::filesystem::path &folder)
     return ::lstat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::getuid();
 }
 
-UniqueFd connectTo(std::string_view title)
+// A listener whose queue is full (it stopped taking connections) is there
+// but cannot be reached now; connecting never waits for it.
+enum class Reach { None, Busy, Connected };
+
+UniqueFd connectTo(std::string_view title, Reach *reach = nullptr)
 {
+    if (reach)
+        *reach = Reach::None;
     sockaddr_un addr{};
     if (!fillAddress(mailboxPath(title), addr))
         return {};
-    UniqueFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    UniqueFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
     if (!fd)
         return {};
     int rc;
     do {
         rc = ::connect(fd.get(), reinterpret_cast<const sockaddr *>(&addr), sizeof addr);
     } while (rc != 0 && errno == EINTR);
-    if (rc != 0)
+    if (rc != 0) {
+        if (reach && errno == EAGAIN)
+            *reach = Reach::Busy;
         return {};
+    }
+    if (reach)
+        *reach = Reach::Connected;
     return fd;
 }
 
@@ -184,7 +195,9 @@ std::filesystem::path mailboxPath(std::string_view windowTitle)
 
 bool windowExists(std::string_view windowTitle)
 {
-    return connectTo(windowTitle).valid();
+    Reach reach;
+    connectTo(windowTitle, &reach);
+    return reach != Reach::None;
 }
 
 bool postMessage(std::string_view windowTitle, const WindowMessage &msg)

@@ -16,6 +16,8 @@ std::vector<std::pair<std::string, std::string>> readProgramList(Registry &reg, 
     if (!key)
         return out;
     for (const auto &[name, value] : key->values()) {
+        if (name.empty())
+            continue; // the key's default value is no entry
         if (const auto text = value.asString())
             out.emplace_back(name, *text);
     }
@@ -24,7 +26,7 @@ std::vector<std::pair<std::string, std::string>> readProgramList(Registry &reg, 
 
 bool addProgramEntry(Registry &reg, ProgramList list, std::string_view caption, std::string_view command)
 {
-    if (caption.size() > kMaxProgramCaption || command.size() > kMaxProgramCommand)
+    if (caption.empty() || caption.size() > kMaxProgramCaption || command.size() > kMaxProgramCommand)
         return false;
     auto key = reg.create(RegRoot::Machine, programListKey(list));
     return key && key->setString(caption, command);
@@ -32,6 +34,8 @@ bool addProgramEntry(Registry &reg, ProgramList list, std::string_view caption, 
 
 bool deleteProgramEntry(Registry &reg, ProgramList list, std::string_view caption)
 {
+    if (caption.empty())
+        return false;
     auto key = reg.open(RegRoot::Machine, programListKey(list));
     return key && key->deleteValue(caption);
 }

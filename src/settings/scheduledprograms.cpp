@@ -6,6 +6,7 @@
 #include "platform/fileio.h"
 #include "store/bytecodec.h"
 #include "store/folderlock.h"
+#include "store/recordfile.h"
 #include "store/records.h"
 
 namespace vt {
@@ -30,21 +31,6 @@ bool equalsNoCase(const std::string &a, const std::string &b)
             return false;
     }
     return true;
-}
-
-// The writers of the file serialise on the program folder's lock, the same
-// one the occasion files of the default user take there.
-FolderLock lockFolder(const std::filesystem::path &folder)
-{
-    return FolderLock(folder, FolderLock::Mode::Exclusive);
-}
-
-bool replaceAll(const std::filesystem::path &file, const std::vector<ScheduledProgramRecord> &records)
-{
-    std::string all;
-    for (const auto &r : records)
-        all += encodeToBytes(r);
-    return writeFileAtomically(file, all);
 }
 
 bool timePassed(const ScheduledProgramRecord &r, const LocalFields &now)
@@ -140,34 +126,22 @@ std::filesystem::path scheduledProgramsFile(const std::filesystem::path &program
 
 std::optional<std::vector<ScheduledProgramRecord>> readScheduledPrograms(const std::filesystem::path &programFolder)
 {
-    const auto file = scheduledProgramsFile(programFolder);
-    const auto bytes = readWholeFile(file);
-    if (!bytes) {
-        std::error_code ec;
-        if (!std::filesystem::exists(file, ec))
-            return std::vector<ScheduledProgramRecord>{};
+    const auto bytes = readRecordFile(scheduledProgramsFile(programFolder), ScheduledProgramRecord::kSize);
+    if (!bytes)
         return std::nullopt;
-    }
     return decodeAll<ScheduledProgramRecord>(*bytes, decodeScheduledProgramRecord);
 }
 
 bool appendScheduledProgram(const std::filesystem::path &programFolder, const ScheduledProgramRecord &r)
 {
-    const auto lock = lockFolder(programFolder);
-    if (!lock.held())
-        return false;
-    UniqueFd fd = openFile(scheduledProgramsFile(programFolder), O_RDWR | O_CREAT);
-    const auto size = fd ? fileSize(fd.get()) : std::nullopt;
-    if (!size)
-        return false;
-    const std::int64_t at = *size - *size % static_cast<std::int64_t>(ScheduledProgramRecord::kSize);
-    return writeAllAt(fd.get(), encodeToBytes(r), at);
+    return appendRecord(scheduledProgramsFile(programFolder), encodeToBytes(r));
 }
 
 bool rewriteScheduledProgram(const std::filesystem::path &programFolder, std::size_t index,
                              const ScheduledProgramRecord &r, const ScheduledProgramRecord *expected)
 {
-    const auto lock = lockFolder(programFolder);
+    // The writers of the file serialise on the program folder's lock.
+    const FolderLock lock(programFolder, FolderLock::Mode::Exclusive);
     if (!lock.held())
         return false;
     UniqueFd fd = openFile(scheduledProgramsFile(programFolder), O_RDWR);
@@ -184,25 +158,32 @@ bool rewriteScheduledProgram(const std::filesystem::path &programFolder, std::si
 
 bool deleteScheduledProgram(const std::filesystem::path &programFolder, std::size_t index)
 {
-    const auto lock = lockFolder(programFolder);
-    auto records = lock.held() ? readScheduledPrograms(programFolder) : std::nullopt;
-    if (!records || index >= records->size())
-        return false;
-    records->erase(records->begin() + static_cast<std::ptrdiff_t>(index));
-    return replaceAll(scheduledProgramsFile(programFolder), *records);
+    const auto result = updateRecordFile(scheduledProgramsFile(programFolder), ScheduledProgramRecord::kSize, true,
+                                         [index](std::string &bytes) {
+                                             const std::size_t at = index * ScheduledProgramRecord::kSize;
+                                             if (at + ScheduledProgramRecord::kSize > bytes.size())
+                                                 return false;
+                                             bytes.erase(at, ScheduledProgramRecord::kSize);
+                                             return true;
+                                         });
+    return result == UpdateResult::Ok;
 }
 
 bool deleteScheduledProgramsByPath(const std::filesystem::path &programFolder, const std::string &path)
 {
-    std::error_code ec;
-    if (!std::filesystem::exists(scheduledProgramsFile(programFolder), ec))
-        return false;
-    const auto lock = lockFolder(programFolder);
-    auto records = lock.held() ? readScheduledPrograms(programFolder) : std::nullopt;
-    if (!records)
-        return false;
-    std::erase_if(*records, [&](const ScheduledProgramRecord &r) { return equalsNoCase(r.programPath, path); });
-    return replaceAll(scheduledProgramsFile(programFolder), *records);
+    const auto result = updateRecordFile(scheduledProgramsFile(programFolder), ScheduledProgramRecord::kSize, true,
+                                         [&](std::string &bytes) {
+                                             std::string kept;
+                                             for (std::size_t off = 0; off < bytes.size();
+                                                  off += ScheduledProgramRecord::kSize) {
+                                                 const auto r = decodeScheduledProgramRecord(bytes.data() + off);
+                                                 if (!equalsNoCase(r.programPath, path))
+                                                     kept.append(bytes, off, ScheduledProgramRecord::kSize);
+                                             }
+                                             bytes = std::move(kept);
+                                             return true;
+                                         });
+    return result == UpdateResult::Ok;
 }
 
 } // namespace vt

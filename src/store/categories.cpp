@@ -108,7 +108,7 @@ std::optional<CategoryRecord> findCategoryRecord(const std::filesystem::path &fo
     return std::nullopt;
 }
 
-std::string CategoryName(char code, const std::filesystem::path &folder, Registry &registry)
+std::optional<std::string> givenCategoryName(char code, const std::filesystem::path &folder, Registry &registry)
 {
     const char upper = categoryUpper(code);
     switch (upper) {
@@ -119,9 +119,16 @@ std::string CategoryName(char code, const std::filesystem::path &folder, Registr
     case Category::Special: return userName(registry, upper).value_or("Special");
     default: break;
     }
-    if (auto record = findCategoryRecord(folder, upper))
-        return std::move(record->name);
-    return userName(registry, upper).value_or("Miscellaneous");
+    if (!folder.empty()) {
+        if (auto record = findCategoryRecord(folder, upper))
+            return std::move(record->name);
+    }
+    return userName(registry, upper);
+}
+
+std::string CategoryName(char code, const std::filesystem::path &folder, Registry &registry)
+{
+    return givenCategoryName(code, folder, registry).value_or("Miscellaneous");
 }
 
 std::uint32_t CategoryColor(char code, const std::filesystem::path &folder, const CategoryColors &colors)

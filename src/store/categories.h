@@ -71,6 +71,11 @@ struct CategoryColors {
 // from the registry, else "Miscellaneous". Never fails.
 std::string CategoryName(char code, const std::filesystem::path &folder, Registry &registry);
 
+// CategoryName without its last fallback: nullopt where CategoryName answers
+// "Miscellaneous" for want of any name given to the code (calbridge reports
+// such a code as having none). An empty `folder` stands for no folder.
+std::optional<std::string> givenCategoryName(char code, const std::filesystem::path &folder, Registry &registry);
+
 // The text colour of a code for an occasion of `folder`: the configured colour
 // of 'A', 'B', 'M', 'O', 'S'; for any other code the colour of the first
 // record with that code, else the configured custom text colour.

@@ -183,4 +183,24 @@ std::optional<TimeStamp32> firstOccurrenceAfter(const RecurringRecord &r, TimeSt
     return o;
 }
 
+std::vector<TimeStamp32> occurrencesOnDay(const RecurringRecord &r, int year, int month, int day)
+{
+    std::vector<TimeStamp32> out;
+    if (month < 1 || month > 12 || day < 1 || day > daysInMonth(year, month))
+        return out;
+    const Day wanted{year, month, day};
+    const auto midnight = at(wanted, LocalFields{});
+    const auto lastSecondBefore = midnight ? timeStamp32FromEpoch(*midnight - 1) : std::nullopt;
+    if (!lastSecondBefore)
+        return out;
+    // Every answer lies later than the one before, so this ends with the day.
+    for (auto o = firstOccurrenceAfter(r, *lastSecondBefore); o; o = firstOccurrenceAfter(r, *o)) {
+        const auto f = readTimeStamp32(*o);
+        if (!f || dayNumber(dateOf(*f)) != dayNumber(wanted))
+            break;
+        out.push_back(*o);
+    }
+    return out;
+}
+
 } // namespace vt

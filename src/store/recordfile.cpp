@@ -1,5 +1,6 @@
 #include "store/recordfile.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include "platform/fileio.h"
@@ -23,6 +24,23 @@ bool holdsRecordAt(std::uint64_t fileSize, std::int64_t offset, std::size_t reco
 {
     return offset >= 0 && offset % static_cast<std::int64_t>(recordSize) == 0 &&
            static_cast<std::uint64_t>(offset) + recordSize <= fileSize;
+}
+
+bool appendRecord(const std::filesystem::path &path, std::string_view record, std::int64_t *offset)
+{
+    const FolderLock lock(path.parent_path(), FolderLock::Mode::Exclusive);
+    if (!lock.held() || record.empty())
+        return false;
+    UniqueFd fd = openFile(path, O_RDWR | O_CREAT);
+    const auto size = fd ? fileSize(fd.get()) : std::nullopt;
+    if (!size)
+        return false;
+    const std::int64_t at = *size - *size % static_cast<std::int64_t>(record.size());
+    if (!writeAllAt(fd.get(), record, at))
+        return false;
+    if (offset)
+        *offset = at;
+    return true;
 }
 
 UpdateResult updateRecordFile(const std::filesystem::path &path, std::size_t recordSize, bool mustExist,

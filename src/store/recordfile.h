@@ -18,6 +18,12 @@ std::optional<std::string> readRecordFile(const std::filesystem::path &path, std
 // of `fileSize` bytes.
 bool holdsRecordAt(std::uint64_t fileSize, std::int64_t offset, std::size_t recordSize);
 
+// Appends one record to a record file of a folder under the folder's
+// exclusive lock, creating the file. The record starts at a whole-record
+// boundary (a partial record left at the end is written over) and the file is
+// never truncated. `offset` receives where it went.
+bool appendRecord(const std::filesystem::path &path, std::string_view record, std::int64_t *offset = nullptr);
+
 // Changes a record file of a folder as one step: under the folder's exclusive
 // lock (FolderLock) the file is read whole, `edit` changes the bytes, and when
 // it returns true the new bytes replace the file through a temporary file in

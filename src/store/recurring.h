@@ -89,6 +89,12 @@ std::optional<TimeStamp32> NextOccurrence(const RecurringRecord &r, TimeStamp32 
 // "the occurrence not yet announced" is meant.
 std::optional<TimeStamp32> firstOccurrenceAfter(const RecurringRecord &r, TimeStamp32 after);
 
+// Every occurrence of the record on one local calendar day, in time order
+// (empty for a day that does not exist), found with firstOccurrenceAfter:
+// NextOccurrence asked from just before the day would pass over the Months
+// rule's occurrence in a month of its series.
+std::vector<TimeStamp32> occurrencesOnDay(const RecurringRecord &r, int year, int month, int day);
+
 namespace RecurMessage {
 inline constexpr const char *EntryGone = "The entry could not be found. It may have been deleted.";
 inline constexpr const char *EntryNotFound = "The entry could not be found";

@@ -98,6 +98,13 @@ TEST_F(Messages, SendTimesOutWhenTheListenerDoesNotAnswer)
     const auto start = std::chrono::steady_clock::now();
     EXPECT_FALSE(sendMessage(kTitle, {Msg::Reload, 0, 0}, std::chrono::milliseconds(200)));
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+
+    // Once its queue is full, probing and posting must not wait for it: the
+    // window still exists, a post fails at once.
+    for (int i = 0; i < 40; ++i)
+        EXPECT_TRUE(windowExists(kTitle)) << i;
+    EXPECT_FALSE(postMessage(kTitle, {Msg::Reload, 0, 0}));
+    EXPECT_FALSE(sendMessage(kTitle, {Msg::Reload, 0, 0}, std::chrono::milliseconds(100)));
 }
 
 TEST_F(Messages, OnlyOneLiveListenerAndStaleSocketsAreReplaced)

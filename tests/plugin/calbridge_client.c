@@ -1,6 +1,7 @@
 /* An outside program in plain C: includes calbridge.h, links libcalbridge.so,
- * saves an occasion for the default user and for "Anna", and checks where
- * they went. Runs in a data root of its own. */
+ * saves an occasion for the default user and for "Anna", checks where they
+ * went, reads them back through a handle and uses the list functions. Runs in
+ * a data root of its own. */
 #define _XOPEN_SOURCE 700
 #include <ftw.h>
 #include <stdio.h>
@@ -25,6 +26,9 @@ int main(void)
     char file[600];
     struct stat st;
     int failures = 0;
+    KalOccHandle h;
+    int32_t hour, minute, notify, category, flags;
+    char text[200];
 
     if (!mkdtemp(root))
         return 2;
@@ -45,6 +49,28 @@ int main(void)
     if (stat(file, &st) != 0 || st.st_size != 20)
         failures++;
     LoadForDebug();
+
+    h = KalOccOpenHandle(2031, 2, 28, "Anna");
+    if (h == 0 || KalOccGetNextEx(&h, &hour, &minute, &notify, &category, text, (int32_t)sizeof text, &flags) != 1 ||
+        strcmp(text, "Anna's day") != 0 || category != 'B' || flags != 0 ||
+        KalOccGetNext(&h, &hour, &minute, &notify, &category, text, (int32_t)sizeof text) != 0 ||
+        KalOccCloseHandle(h) != 1 || KalOccCloseHandle(h) != 0)
+        failures++;
+    if (KalGetUserList(text, (int32_t)sizeof text) != 1 || strcmp(text, "(default user)|Anna") != 0)
+        failures++;
+    if (KalGetCurrentUser(text, (int32_t)sizeof text) != 1 || strcmp(text, "(default user)") != 0)
+        failures++;
+    if (KalGetOccasionName('B', text, (int32_t)sizeof text) != 1 || strcmp(text, "Birthday") != 0)
+        failures++;
+    if (KalAddTool("Sync", "/usr/bin/sync") != 1 || KalDeleteTool("Sync") != 1)
+        failures++;
+    if (KalAddAutoRun("/usr/bin/backup", NULL, KAL_AUTORUN_HAS_TIME | KAL_AUTORUN_BY_WEEKDAYS, KAL_WINDOW_NORMAL,
+                      KAL_MONDAY, 8, 0) != 1 ||
+        KalDeleteAutoRun("/USR/BIN/BACKUP") != 1)
+        failures++;
+    snprintf(file, sizeof file, "%s/AutoRun.vdb", root);
+    if (stat(file, &st) != 0 || st.st_size != 0)
+        failures++;
 
     nftw(root, removeEntry, 8, FTW_DEPTH | FTW_PHYS);
     if (failures)

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "bridgeloader.h"
 #include "calbridge.h"
 #include "platform/localtime.h"
 #include "platform/messages.h"
@@ -51,26 +52,7 @@ std::set<std::string> exportedNames(const std::filesystem::path &library)
     return names;
 }
 
-// The library as an outside program loads it: by file name, through dlopen.
-struct Bridge {
-    void *handle = ::dlopen(CALBRIDGE_PATH, RTLD_NOW | RTLD_LOCAL);
-    template <typename F>
-    F *get(const char *name) const
-    {
-        return reinterpret_cast<F *>(::dlsym(handle, name));
-    }
-    decltype(&::KalSaveOccasion) save = get<decltype(::KalSaveOccasion)>("KalSaveOccasion");
-    decltype(&::KalSaveOccasionEx) saveEx = get<decltype(::KalSaveOccasionEx)>("KalSaveOccasionEx");
-    decltype(&::KalGetUserPath) userPath = get<decltype(::KalGetUserPath)>("KalGetUserPath");
-    decltype(&::KalGetProgramPath) programPath = get<decltype(::KalGetProgramPath)>("KalGetProgramPath");
-    decltype(&::LoadForDebug) loadForDebug = get<decltype(::LoadForDebug)>("LoadForDebug");
-};
-
-const Bridge &bridge()
-{
-    static const Bridge b;
-    return b;
-}
+using test::bridge;
 
 KalDateValue kal(const DateValue &v)
 {
@@ -82,8 +64,7 @@ protected:
     void SetUp() override
     {
         ASSERT_NE(bridge().handle, nullptr) << ::dlerror();
-        ASSERT_TRUE(bridge().save && bridge().saveEx && bridge().userPath && bridge().programPath &&
-                    bridge().loadForDebug);
+        ASSERT_TRUE(bridge().complete());
     }
 
     std::vector<OccasionRecord> stored(const std::filesystem::path &folder, int year) const
@@ -105,7 +86,11 @@ TEST_F(Calbridge, ExportsExactlyTheCFunctions)
 {
     EXPECT_EQ(exportedNames(CALBRIDGE_PATH),
               (std::set<std::string>{"KalSaveOccasion", "KalSaveOccasionEx", "KalGetUserPath", "KalGetProgramPath",
-                                     "LoadForDebug"}));
+                                     "LoadForDebug", "KalGetCurrentUser", "KalGetUserList", "KalSetOccasionName",
+                                     "KalDeleteOccasionName", "KalGetOccasionName", "KalGetOccasionNameForUser",
+                                     "KalAddProgram", "KalDeleteProgram", "KalAddTool", "KalDeleteTool",
+                                     "KalAddAutoRun", "KalDeleteAutoRun", "KalOccOpenHandle", "KalOccGetNext",
+                                     "KalOccGetNextEx", "KalOccCloseHandle"}));
     bridge().loadForDebug();
 }
 

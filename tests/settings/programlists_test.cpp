@@ -22,6 +22,13 @@ TEST(ProgramLists, AddReadDelete)
     EXPECT_TRUE(addProgramEntry(reg, ProgramList::Tools, std::string(39, 'c'), std::string(259, 'p')));
     EXPECT_FALSE(addProgramEntry(reg, ProgramList::Tools, std::string(40, 'c'), "x"));
     EXPECT_FALSE(addProgramEntry(reg, ProgramList::Tools, "x", std::string(260, 'p')));
+    // The empty name is the key's default value, not a menu entry.
+    ASSERT_TRUE(reg.setString(RegRoot::Machine, programListKey(ProgramList::Tools), "", "kept"));
+    EXPECT_FALSE(addProgramEntry(reg, ProgramList::Tools, "", "/usr/bin/x"));
+    EXPECT_FALSE(deleteProgramEntry(reg, ProgramList::Tools, ""));
+    EXPECT_EQ(reg.queryString(RegRoot::Machine, programListKey(ProgramList::Tools), ""), "kept");
+    for (const auto &[caption, command] : readProgramList(reg, ProgramList::Tools))
+        EXPECT_FALSE(caption.empty()) << command;
 
     EXPECT_TRUE(deleteProgramEntry(reg, ProgramList::Tools, "CLEAN"));
     EXPECT_FALSE(deleteProgramEntry(reg, ProgramList::Tools, "Clean"));

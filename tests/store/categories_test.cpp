@@ -128,6 +128,12 @@ TEST_F(Categories, Names)
     };
     for (const auto &c : builtIn)
         EXPECT_EQ(CategoryName(c.code, root.path(), registry), c.name) << c.code;
+    // Only the last fallback is missing from the given name.
+    EXPECT_EQ(givenCategoryName('O', root.path(), registry), std::nullopt);
+    EXPECT_EQ(givenCategoryName('Z', root.path(), registry), std::nullopt);
+    EXPECT_EQ(givenCategoryName('{', root.path(), registry), "Work");
+    EXPECT_EQ(givenCategoryName('{', {}, registry), std::nullopt);
+    EXPECT_EQ(givenCategoryName('m', {}, registry), "Meeting");
 
     // Names the user gave: cut to 20 characters; 'A' and 'B' keep theirs.
     ASSERT_TRUE(nameBuiltInCategory(registry, 'S', "Very special occasions!!").ok);
@@ -144,6 +150,8 @@ TEST_F(Categories, Names)
     ASSERT_TRUE(nameBuiltInCategory(registry, '{', "Registry").ok);
     EXPECT_EQ(CategoryName('{', root.path(), registry), "Work");
     EXPECT_EQ(CategoryName('{', root.path() / "shared", registry), "Registry");
+    EXPECT_EQ(givenCategoryName('{', {}, registry), "Registry");
+    EXPECT_EQ(givenCategoryName('o', {}, registry), "Other");
 }
 
 TEST_F(Categories, NamingWithoutAWritableRegistryIsRefused)

@@ -213,6 +213,81 @@ TEST(NextOccurrence, WalkingARangeVisitsEveryOccurrenceOnce)
     EXPECT_EQ(days, want);
 }
 
+// The local days and times of occurrencesOnDay.
+std::vector<LocalFields> onDay(const Rule &rule, const LocalFields &day)
+{
+    std::vector<LocalFields> out;
+    for (const TimeStamp32 t : occurrencesOnDay(rule.record(), day.year, day.month, day.day)) {
+        auto f = readTimeStamp32(t);
+        f->weekday = 0;
+        out.push_back(*f);
+    }
+    return out;
+}
+
+class OccurrencesOnDay : public ::testing::TestWithParam<const char *> {};
+
+TEST_P(OccurrencesOnDay, EveryRuleIsFoundOnItsDays)
+{
+    test::ScopedTimeZone tz(GetParam());
+    using namespace RecurRule;
+    using namespace RecurUnit;
+    const Rule monthly{"every month on the 15th", Every, Months, 1, at(2005, 1, 15, 10)};
+    const Rule quarterly{"every 3 months on the 15th", Every, Months, 3, at(2005, 1, 15, 10)};
+    const Rule monthEnd{"every month on the 31st", Every, Months, 1, at(2005, 1, 31, 18)};
+    const Rule every2Days{"every 2 days", Every, Days, 2, at(2005, 3, 7, 9)};
+    const Rule weekly{"every week", Every, Weeks, 1, at(2005, 3, 7, 9)};
+    const Rule secondTuesday{"2nd Tuesday", NthWeekday, Days, 1, at(2005, 8, 9, 9), 2, 3};
+    const Rule leapDay{"annually from Feb 29", Annually, Days, 1, at(2004, 2, 29, 9)};
+    const Rule unknown{"unknown rule", 7, Days, 1, at(2005, 1, 1, 9)};
+    const Rule later{"starts a year later", Annually, Days, 1, at(2006, 4, 15, 9)};
+    const Rule ended{"ended in April", Every, Months, 1, at(2005, 1, 15, 10), 0, 0, at(2005, 4, 30)};
+
+    struct Case {
+        const Rule &rule;
+        LocalFields day;
+        std::vector<LocalFields> expected;
+    };
+    const std::vector<Case> cases = {
+        {monthly, at(2005, 4, 15), {at(2005, 4, 15, 10)}},
+        {monthly, at(2005, 1, 15), {at(2005, 1, 15, 10)}},
+        {monthly, at(2005, 4, 14), {}},
+        {quarterly, at(2005, 7, 15), {at(2005, 7, 15, 10)}},
+        {quarterly, at(2005, 6, 15), {}},
+        // April has no 31st: its occurrence runs into May 1, and May has its own.
+        {monthEnd, at(2005, 5, 1), {at(2005, 5, 1, 18)}},
+        {monthEnd, at(2005, 5, 31), {at(2005, 5, 31, 18)}},
+        {monthEnd, at(2005, 4, 30), {}},
+        {every2Days, at(2005, 3, 9), {at(2005, 3, 9, 9)}},
+        {every2Days, at(2005, 3, 10), {}},
+        {every2Days, at(2005, 3, 13), {at(2005, 3, 13, 9)}},
+        {every2Days, at(2005, 4, 2), {at(2005, 4, 2, 9)}},
+        {weekly, at(2005, 3, 14), {at(2005, 3, 14, 9)}},
+        {weekly, at(2005, 3, 13), {}},
+        {secondTuesday, at(2005, 9, 13), {at(2005, 9, 13, 9)}},
+        {secondTuesday, at(2005, 9, 6), {}},
+        {leapDay, at(2005, 3, 1), {at(2005, 3, 1, 9)}},
+        {leapDay, at(2008, 2, 29), {at(2008, 2, 29, 9)}},
+        {unknown, at(2005, 6, 1), {at(2005, 6, 1, 9)}},
+        {later, at(2005, 4, 15), {}},
+        {later, at(2006, 4, 15), {at(2006, 4, 15, 9)}},
+        {ended, at(2005, 4, 15), {at(2005, 4, 15, 10)}},
+        {ended, at(2005, 5, 15), {}},
+        {monthly, at(2005, 2, 30), {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.rule.name) + " on " + std::to_string(c.day.month) + "/" +
+                     std::to_string(c.day.day));
+        EXPECT_EQ(onDay(c.rule, c.day), c.expected);
+    }
+
+    // The case the day-wide search exists for: asked from one minute before
+    // the 15th, the monthly rule answers the 15th of the next month.
+    EXPECT_EQ(next(monthly, at(2005, 4, 14, 23, 59)), at(2005, 5, 15, 10));
+}
+
+INSTANTIATE_TEST_SUITE_P(Zones, OccurrencesOnDay, ::testing::Values(test::kUtc, test::kNewYork, test::kSydney));
+
 } // namespace
 } // namespace vt
 

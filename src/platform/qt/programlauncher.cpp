@@ -36,8 +36,10 @@ StartResult start(const ProgramInvocation &inv, const QString &workingDirectory)
 StartResult startCommand(const std::string &command, const std::string &workingDirectory)
 {
     const auto inv = parseCommand(command);
+    // An empty command or one with an unclosed quote names no program that
+    // could be missing: the start failed, the registration may stay.
     if (!inv)
-        return StartResult::NotFound;
+        return StartResult::Failed;
     return start(*inv, fromCp1252(workingDirectory));
 }
 

@@ -1,0 +1,527 @@
+#include "notify/qt/mainframe.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QDialog>
+#include <QDir>
+#include <QMenu>
+#include <QSocketNotifier>
+#include <QWidget>
+
+#include "notify/framemessages.h"
+#include "notify/qt/notificationdlg.h"
+#include "notify/qt/trayicon.h"
+#include "notify/schedulecheck.h"
+#include "notify/traytip.h"
+#include "platform/qt/programlauncher.h"
+#include "platform/qt/qtfonts.h"
+#include "platform/qt/qtstrings.h"
+#include "platform/registry.h"
+#include "platform/sound.h"
+#include "platform/ui.h"
+#include "settings/configuration.h"
+#include "settings/programlists.h"
+#include "settings/scheduledprograms.h"
+#include "shell/aboutdialog.h"
+#include "store/categories.h"
+
+namespace vt {
+namespace {
+
+constexpr int kExitRetryMs = 250;
+
+// Windows message numbers of the tray callback's mouse messages.
+constexpr std::int64_t kLeftDoubleClick = 0x203;
+constexpr std::int64_t kRightButtonUp = 0x205;
+
+QWidget *topLevelTitled(const char *title)
+{
+    const QString t = QString::fromLatin1(title);
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (w->isVisible() && w->windowTitle() == t)
+            return w;
+    }
+    return nullptr;
+}
+
+void bringToFront(QWidget *w)
+{
+    if (!w)
+        return;
+    w->show();
+    w->raise();
+    w->activateWindow();
+}
+
+ExternalPrograms externalPrograms(const ConfigRecord &r)
+{
+    return {r.TodoProgramPath, r.DiaryProgramPath, r.AddressBookProgramPath, r.CustomProgramCaption,
+            r.CustomProgramPath};
+}
+
+} // namespace
+
+CMainFrame::CMainFrame(Services services, QObject *parent)
+    : QObject(parent),
+      m_clock(services.clock),
+      m_registry(services.registry),
+      m_config(services.config),
+      m_sound(services.sound),
+      m_scan(*this, services.clock),
+      m_dayWatch(services.clock.now())
+{
+    setObjectName(QString::fromLatin1(kMainWindowTitle));
+    // The scan state starts with NextCheckTime far ahead and LastScanTime
+    // now; the day watch remembers today.
+    m_tray = std::make_unique<CTrayIcon>(
+        [this] { return trayTipText(m_config.record.TrayTipFormat, m_clock.now()); }, this);
+    connect(m_tray.get(), &CTrayIcon::menuAboutToShow, this, [this](QMenu *menu) { fillTrayMenu(*menu); });
+    connect(m_tray.get(), &CTrayIcon::commandChosen, this, &CMainFrame::runMenuCommand);
+    connect(m_tray.get(), &CTrayIcon::doubleClicked, this, [this] {
+        // The first item of the menu: "&Open Calendar".
+        onCommand(FrameCmd::OpenCalendar);
+    });
+
+    for (auto [timer, id] : {std::pair{&m_dayTimer, DayTimer}, {&m_checkTimer, CheckTimer}, {&m_iconTimer, IconTimer}}) {
+        timer->setObjectName(QString::number(id));
+        connect(timer, &QTimer::timeout, this, [this, id = id] { timerTick(id); });
+    }
+    m_dayTimer.setInterval(kDayTimerMs);
+    m_checkTimer.setInterval(kCheckTimerMs);
+    m_iconTimer.setInterval(kIconTimerMs);
+    m_exitRetry.setInterval(kExitRetryMs);
+    connect(&m_exitRetry, &QTimer::timeout, this, &CMainFrame::retryExit);
+    loadRegisteredLists();
+}
+
+CMainFrame::~CMainFrame()
+{
+    if (m_notification)
+        delete m_notification.data();
+}
+
+bool CMainFrame::handOverToRunningInstance()
+{
+    if (!windowExists(kMainWindowTitle))
+        return false;
+    postMessage(kMainWindowTitle, {Msg::Reload, 0, 0});
+    postMessage(kMainWindowTitle, {FrameMsg::OpenCalendar, 0, 0});
+    return true;
+}
+
+bool CMainFrame::create()
+{
+    QPointer<CMainFrame> self(this);
+    m_mailbox = MailboxListener::listen(kMainWindowTitle, [self](const WindowMessage &msg) -> std::int64_t {
+        // Handled after the current event, never inside a scan or a
+        // closing frame.
+        QMetaObject::invokeMethod(
+            self.data(),
+            [self, msg] {
+                if (self)
+                    self->handleMessage(msg);
+            },
+            Qt::QueuedConnection);
+        return 0;
+    });
+    if (!m_mailbox)
+        return false;
+    m_mailboxNotifier = new QSocketNotifier(m_mailbox->fd(), QSocketNotifier::Read, this);
+    connect(m_mailboxNotifier, &QSocketNotifier::activated, this, [this] {
+        if (m_mailbox)
+            m_mailbox->processPending();
+    });
+
+    m_tray->setIconById(TrayIconId::Plain);
+    m_checkTimer.start();
+    m_dayTimer.start();
+    m_iconTimer.start();
+    return true;
+}
+
+QTimer *CMainFrame::timer(int id) const
+{
+    switch (id) {
+    case DayTimer: return const_cast<QTimer *>(&m_dayTimer);
+    case CheckTimer: return const_cast<QTimer *>(&m_checkTimer);
+    case IconTimer: return const_cast<QTimer *>(&m_iconTimer);
+    default: return nullptr;
+    }
+}
+
+void CMainFrame::handleMessage(const WindowMessage &msg)
+{
+    if (m_closed)
+        return;
+    switch (msg.id) {
+    case Msg::Reload: runFullScan(true); break;
+    case Msg::Close: requestExit(ExitSource::Message); break;
+    case FrameMsg::TrayNotify:
+        m_tray->refreshTip();
+        if (msg.wParam == kTrayMenuId && msg.lParam == kLeftDoubleClick)
+            onCommand(FrameCmd::OpenCalendar);
+        else if (msg.wParam == kTrayMenuId && msg.lParam == kRightButtonUp)
+            m_tray->menu()->popup(QCursor::pos());
+        break;
+    case FrameMsg::OpenCalendar:
+        emit openCalendarRequested(static_cast<int>(msg.wParam), static_cast<int>(msg.lParam));
+        break;
+    case FrameMsg::ShowFind:
+    case FrameMsg::RefreshCalendar:
+    case FrameMsg::ShowRecurring:
+        // The calendar window and the find dialog are not part of the
+        // program yet; these messages are accepted and have nothing to act on.
+        break;
+    default: break;
+    }
+}
+
+void CMainFrame::onCommand(int id)
+{
+    if (m_closed)
+        return;
+    switch (id) {
+    case FrameCmd::Suspend: toggleSuspend(); break;
+    case FrameCmd::About: ShowAbout(m_registry); break;
+    case FrameCmd::Exit: requestExit(ExitSource::Menu); break;
+    case FrameCmd::OpenCalendar: emit openCalendarRequested(0, 0); break;
+    case FrameCmd::TodoProgram:
+    case FrameCmd::DiaryProgram:
+    case FrameCmd::AddressBookProgram:
+    case FrameCmd::CustomProgram: {
+        const std::string path = externalProgramPath(externalPrograms(m_config.record), id);
+        if (!path.empty())
+            startProgram(path); // a failure is not reported
+        break;
+    }
+    default:
+        // The calendar's commands (open, pages, today lists, find, print,
+        // years) wait for the calendar window.
+        break;
+    }
+}
+
+void CMainFrame::startProgram(const std::string &command)
+{
+    startCommand(command, toCp1252(QDir::homePath()));
+}
+
+void CMainFrame::runMenuCommand(int id)
+{
+    const auto found = m_lists.find(id);
+    if (found.kind == RegisteredLists::Kind::Program || found.kind == RegisteredLists::Kind::Tool) {
+        const RegisteredEntry entry = *found.entry;
+        const auto result = startCommand(entry.command, toCp1252(QDir::homePath()));
+        // A registration whose program is gone removes itself; one that
+        // failed for another reason stays.
+        if (result == StartResult::NotFound)
+            deleteProgramEntry(m_registry,
+                               found.kind == RegisteredLists::Kind::Program ? ProgramList::Programs : ProgramList::Tools,
+                               entry.name);
+        return;
+    }
+    onCommand(id);
+}
+
+void CMainFrame::loadRegisteredLists()
+{
+    m_lists.load(m_registry);
+}
+
+void CMainFrame::fillTrayMenu(QMenu &menu)
+{
+    // Without a calendar window no other menu holds the registered ids, so
+    // the lists can follow the registry at every opening.
+    loadRegisteredLists();
+    TrayMenuState state;
+    state.suspended = isSuspended();
+    state.todayFlag = m_scan.TodayFlag;
+    state.showTodoTab = m_config.record.ShowTodoTab != 0;
+    state.programs = programsSubmenu(externalPrograms(m_config.record), m_lists);
+    vt::fillTrayMenu(menu, state);
+}
+
+void CMainFrame::timerTick(int id)
+{
+    if (m_closed)
+        return;
+    const std::int64_t now = m_clock.now();
+    switch (id) {
+    case DayTimer: {
+        const auto tick = m_dayWatch.tick(now, kDayTimerMs / 1000);
+        // The daily opening, once a day at the configured minute.
+        const auto &r = m_config.record;
+        if (r.DailyDisplayOn && tick.now.hour == r.DailyDisplayHour && tick.now.minute == r.DailyDisplayMinute &&
+            !(m_dailyOpening && sameDate(*m_dailyOpening, tick.now))) {
+            m_dailyOpening = tick.now;
+            emit openCalendarRequested(0, 0);
+        }
+        if (tick.newDay) {
+            m_scan.NextCheckTime = farFuture();
+            runFullScan(false);
+            if (!isSuspended())
+                showDayIcon();
+        } else if (tick.clockJumped) {
+            // Slept or the clock was set: what fell due meanwhile is
+            // announced now (the marks keep it from coming twice).
+            rescanFromClock();
+        }
+        m_tray->refreshTip();
+        break;
+    }
+    case CheckTimer:
+        if (isSuspended())
+            break;
+        if (m_scan.nextCheckPassed())
+            rescanFromClock();
+        m_scan.CheckSharedFolders(true);
+        // A tray that came up after the program gets the icon soon.
+        if (!m_tray->isShown())
+            showDayIcon();
+        break;
+    case IconTimer:
+        if (!isSuspended())
+            showDayIcon();
+        break;
+    default: break;
+    }
+}
+
+void CMainFrame::rescanFromClock()
+{
+    m_scan.NextCheckTime = farFuture();
+    runFullScan(false);
+}
+
+void CMainFrame::runFullScan(bool mayAsk)
+{
+    const bool previous = m_mayAsk;
+    m_mayAsk = mayAsk;
+    m_scan.RunFullScan();
+    m_mayAsk = previous;
+}
+
+void CMainFrame::showDayIcon()
+{
+    const auto &date = m_dayWatch.rememberedDate();
+    if (date && date->day >= 1 && date->day <= 31)
+        m_tray->setIconById(TrayIconId::DayBase + date->day);
+}
+
+void CMainFrame::toggleSuspend()
+{
+    if (!isSuspended()) {
+        m_tray->setIconById(TrayIconId::Suspended);
+        m_scan.SuspendFlag = true;
+    } else {
+        m_tray->setIconById(TrayIconId::Plain);
+        // The next one-second tick takes the day-change path: a full scan
+        // and the day icon.
+        m_dayWatch.forgetDate();
+        m_scan.SuspendFlag = false;
+    }
+}
+
+QWidget *CMainFrame::openDialog() const
+{
+    if (QWidget *settings = topLevelTitled(kSettingsTitle))
+        return settings;
+    return QApplication::activeModalWidget();
+}
+
+void CMainFrame::closeOpenDialogs()
+{
+    // As if Cancel was pressed in each: nothing half-edited is saved.
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (auto *dlg = qobject_cast<QDialog *>(w); dlg && dlg->isVisible() && dlg != m_notification)
+            dlg->reject();
+    }
+}
+
+void CMainFrame::requestExit(ExitSource source)
+{
+    if (m_closed)
+        return;
+    QWidget *open = openDialog();
+    if (!open) {
+        closeNow();
+        return;
+    }
+    switch (source) {
+    case ExitSource::Menu:
+        // Refused: the user finishes the dialog first.
+        if (open->windowTitle() == QLatin1String(kSettingsTitle)) {
+            bringToFront(open);
+            showMessage(kMustSaveSettings);
+        }
+        bringToFront(open);
+        return;
+    case ExitSource::Session:
+        // The session ends whatever the dialogs say; they are cancelled and
+        // the program ends once their event loops have unwound.
+        closeOpenDialogs();
+        m_exitSource = ExitSource::Session;
+        break;
+    case ExitSource::Message:
+        // Deferred until the dialog is done.
+        if (!m_exitPending)
+            m_exitSource = ExitSource::Message;
+        break;
+    }
+    m_exitPending = true;
+    m_exitRetry.start();
+}
+
+void CMainFrame::retryExit()
+{
+    if (m_closed || !m_exitPending) {
+        m_exitRetry.stop();
+        return;
+    }
+    if (!openDialog()) {
+        closeNow();
+        return;
+    }
+    if (m_exitSource == ExitSource::Session)
+        closeOpenDialogs();
+}
+
+void CMainFrame::closeNow()
+{
+    m_closed = true;
+    m_exitPending = false;
+    m_exitRetry.stop();
+    m_dayTimer.stop();
+    m_checkTimer.stop();
+    m_iconTimer.stop();
+    if (m_notification)
+        m_notification->hide();
+    m_tray->setIconById(0);
+    // The mailbox stays until the frame is destroyed, after the
+    // configuration is saved: "/unregserver" waits for it to go.
+    if (m_mailboxNotifier)
+        m_mailboxNotifier->setEnabled(false);
+    emit closed();
+}
+
+void CMainFrame::startRunAtLoadPrograms()
+{
+    const auto records = readScheduledPrograms(m_config.programFolder);
+    if (!records)
+        return;
+    for (const auto &r : *records) {
+        if (r.flags & ScheduleFlag::RunAtLoad)
+            startScheduledProgram(r);
+    }
+}
+
+// ScanHost ----------------------------------------------------------------
+
+ScanSettings CMainFrame::scanSettings()
+{
+    const auto &r = m_config.record;
+    return {r.ShowNotificationDialog != 0, r.PlaySound != 0, r.SoundFile, r.AllowRecurring != 0,
+            r.NotifyBetweenAdvanceAndDay != 0};
+}
+
+std::filesystem::path CMainFrame::userFolder()
+{
+    return m_config.occasionFolder();
+}
+
+SharedFolderList &CMainFrame::sharedFolders()
+{
+    return m_config.sharedFolders;
+}
+
+ReachAnswer CMainFrame::askUnreachableShare(const std::string &message)
+{
+    // Only scans the user or another program asked for may ask; the
+    // clock's scans leave the folder for later instead of a box every few
+    // seconds.
+    if (!m_mayAsk)
+        return ReachAnswer::Defer;
+    return askQuestion(message, "Vantorel Calendar", MsgButtons::RetryCancel) == MsgResult::Retry ? ReachAnswer::Retry
+                                                                                                  : ReachAnswer::Cancel;
+}
+
+DateValue CMainFrame::sharedLastNotified()
+{
+    return m_config.record.SharedLastNotified;
+}
+
+void CMainFrame::setSharedLastNotified(const DateValue &v)
+{
+    m_config.record.SharedLastNotified = v;
+}
+
+std::string CMainFrame::categoryName(char code, const std::filesystem::path &folder)
+{
+    return CategoryName(code, folder, m_registry);
+}
+
+void CMainFrame::announce(NotificationEntry entry)
+{
+    // ShowNotificationWindow: a dismissed window is never reused.
+    if (m_notification && !m_notification->isVisible()) {
+        m_notification->deleteLater();
+        m_notification = nullptr;
+    }
+    if (!m_notification) {
+        const auto &r = m_config.record;
+        NotificationDlgServices services;
+        services.userFolder = m_config.occasionFolder();
+        services.clock = &m_clock;
+        services.sound = &m_sound;
+        services.isSuspended = [this] { return isSuspended(); };
+        services.postReload = [this] {
+            QMetaObject::invokeMethod(this, [this] { handleMessage({Msg::Reload, 0, 0}); }, Qt::QueuedConnection);
+        };
+        NotificationDlgSettings settings;
+        settings.snoozeAmount = r.SnoozeAmount;
+        settings.snoozeUnit = r.SnoozeUnit;
+        settings.soundRepeatMinutes = r.SoundRepeatMinutes;
+        settings.playSound = r.PlaySound != 0;
+        settings.soundFile = r.SoundFile;
+        settings.messageFont = fontFromLogFont(r.TileFont);
+        m_notification = new CNotificationDlg(std::move(services), std::move(settings));
+        connect(m_notification, &CNotificationDlg::snoozeSettingsChanged, this, [this](int amount, int unit) {
+            m_config.record.SnoozeAmount = static_cast<std::uint16_t>(amount);
+            m_config.record.SnoozeUnit = static_cast<std::uint8_t>(unit);
+        });
+    }
+    bringToFront(m_notification);
+    m_notification->addEntry(std::move(entry));
+}
+
+void CMainFrame::playSound(const std::string &file)
+{
+    m_sound.playFile(file);
+}
+
+void CMainFrame::fullScanStarted()
+{
+    m_tray->setIconById(TrayIconId::Busy);
+}
+
+void CMainFrame::runScheduleCheck()
+{
+    const auto check = CheckSchedule(m_config.programFolder, m_clock);
+    for (const auto &r : check.due)
+        startScheduledProgram(r); // a failure is not reported
+    if (check.nextPending)
+        m_scan.lowerNextCheckTime(*check.nextPending);
+}
+
+void CMainFrame::fullScanFinished()
+{
+    showDayIcon();
+    emit fullScanDone();
+}
+
+int CMainFrame::displayedYear()
+{
+    return m_config.DisplayedYear;
+}
+
+} // namespace vt

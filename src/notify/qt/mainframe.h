@@ -1,0 +1,158 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+#include <memory>
+#include <optional>
+
+#include "notify/daywatch.h"
+#include "notify/qt/notificationdlg.h"
+#include "notify/notificationscan.h"
+#include "notify/registeredlists.h"
+#include "platform/clock.h"
+#include "platform/messages.h"
+
+class QMenu;
+class QSocketNotifier;
+class QWidget;
+
+namespace vt {
+
+class CTrayIcon;
+class Registry;
+class SoundPlayer;
+struct ConfigState;
+
+// The program's hidden main window: it owns the mailbox titled
+// kMainWindowTitle through which other programs and a second instance
+// reach it, the tray icon, the three timers (4 every second, 5 every ten
+// seconds, 7 every ten minutes), the scan state and the notification
+// window, and it runs the scheduled programs after every full scan.
+//
+// Everything happens on the thread that owns it; messages from the mailbox
+// are queued behind whatever runs, so a message never runs inside a scan.
+class CMainFrame : public QObject, public ScanHost {
+    Q_OBJECT
+public:
+    enum TimerId { DayTimer = 4, CheckTimer = 5, IconTimer = 7 };
+    static constexpr int kDayTimerMs = 1000;
+    static constexpr int kCheckTimerMs = 10000;
+    static constexpr int kIconTimerMs = 600000;
+
+    // Where a request to end the program came from.
+    enum class ExitSource {
+        Menu,    // "Exit": refused while a dialog of the program is open
+        Message, // WM_CLOSE through the mailbox ("/unregserver")
+        Session, // the end of the desktop session (SIGTERM, SIGINT, SIGHUP)
+    };
+
+    struct Services {
+        const Clock &clock;
+        Registry &registry;
+        ConfigState &config;
+        SoundPlayer &sound;
+    };
+
+    explicit CMainFrame(Services services, QObject *parent = nullptr);
+    ~CMainFrame() override;
+
+    // A running instance gets 1125 and 1034 (rescan, open the calendar);
+    // true when there was one to hand over to.
+    static bool handOverToRunningInstance();
+
+    // Window creation: the mailbox, the tray icon (151) and the timers.
+    // False when the mailbox cannot be had (another instance took it).
+    bool create();
+
+    // The private messages and WM_CLOSE, as the mailbox delivers them.
+    void handleMessage(const WindowMessage &msg);
+    // A menu command (tray menu 144 and the calendar's menu).
+    void onCommand(int id);
+    // RunMenuCommand: a registered program or tool runs; any other id is an
+    // ordinary command.
+    void runMenuCommand(int id);
+    // A timer tick (4, 5 or 7); the timers call it, tests too.
+    void timerTick(int id);
+
+    void requestExit(ExitSource source);
+    bool isClosed() const { return m_closed; }
+    bool isExitPending() const { return m_exitPending; }
+
+    // Run-at-load programs of AutoRun.vdb (start-up).
+    void startRunAtLoadPrograms();
+    // LoadRegisteredLists.
+    void loadRegisteredLists();
+
+    bool isSuspended() const { return m_scan.SuspendFlag; }
+    NotificationScan &scan() { return m_scan; }
+    CTrayIcon &trayIcon() { return *m_tray; }
+    const RegisteredLists &registeredLists() const { return m_lists; }
+    CNotificationDlg *notificationWindow() const { return m_notification; }
+    QTimer *timer(int id) const;
+    // The tray menu as it would open now.
+    void fillTrayMenu(QMenu &menu);
+
+    // ScanHost.
+    ScanSettings scanSettings() override;
+    std::filesystem::path userFolder() override;
+    SharedFolderList &sharedFolders() override;
+    ReachAnswer askUnreachableShare(const std::string &message) override;
+    DateValue sharedLastNotified() override;
+    void setSharedLastNotified(const DateValue &v) override;
+    std::string categoryName(char code, const std::filesystem::path &folder) override;
+    void announce(NotificationEntry entry) override;
+    void playSound(const std::string &file) override;
+    void fullScanStarted() override;
+    void runScheduleCheck() override;
+    void fullScanFinished() override;
+    int displayedYear() override;
+
+    static constexpr const char *kSettingsTitle = "Calendar Settings ";
+    static constexpr const char *kMustSaveSettings = "You must save or cancel the calendar settings before exiting.";
+
+signals:
+    // Every full scan that ran to its end (not the ones suspension skipped).
+    void fullScanDone();
+    // The frame has closed: the program ends (and saves) now.
+    void closed();
+    // Message 1034 (month 1..13 or 0, year or 0) and "&Open Calendar": where
+    // the calendar window comes in.
+    void openCalendarRequested(int month, int year);
+
+private:
+    void toggleSuspend();
+    void showDayIcon();
+    void runFullScan(bool mayAsk);
+    void rescanFromClock();
+    void closeNow();
+    QWidget *openDialog() const;
+    void closeOpenDialogs();
+    void retryExit();
+    void startProgram(const std::string &command);
+
+    const Clock &m_clock;
+    Registry &m_registry;
+    ConfigState &m_config;
+    SoundPlayer &m_sound;
+
+    NotificationScan m_scan;
+    DayWatch m_dayWatch;
+    RegisteredLists m_lists;
+    std::unique_ptr<CTrayIcon> m_tray;
+    std::unique_ptr<MailboxListener> m_mailbox;
+    QSocketNotifier *m_mailboxNotifier = nullptr;
+    QTimer m_dayTimer;
+    QTimer m_checkTimer;
+    QTimer m_iconTimer;
+    QTimer m_exitRetry;
+    QPointer<CNotificationDlg> m_notification;
+    // The day the calendar was last opened by the daily opening.
+    std::optional<LocalFields> m_dailyOpening;
+    bool m_mayAsk = false;
+    bool m_closed = false;
+    bool m_exitPending = false;
+    ExitSource m_exitSource = ExitSource::Message;
+};
+
+} // namespace vt

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QDialog>
+
+namespace vt {
+
+class CreditsScroller;
+class Registry;
+
+// The About box, dialog 100: name and version, the maker, links to the web
+// site and to support, the version notes and help, and the rolling
+// acknowledgements. Control ids are the widgets' object names.
+class CAboutDlg : public QDialog {
+    Q_OBJECT
+public:
+    enum ControlId {
+        IdOk = 1,
+        IdMaker = 1138,
+        IdVersionInfo = 1150,
+        IdHelp = 1153,
+        IdWebSite = 1219,
+        IdEmail = 1220,
+        IdTitle = 1232,
+        IdCredits = 1236,
+    };
+    static constexpr const char *kTitle = "About Vantorel Calendar ";
+    static constexpr const char *kVersion = "4.7";
+
+    explicit CAboutDlg(Registry &registry, QWidget *parent = nullptr);
+
+    CreditsScroller *credits() const { return m_credits; }
+    // The acknowledgement lines with their two markers.
+    static QStringList creditLines();
+
+private:
+    CreditsScroller *m_credits;
+};
+
+// ShowAbout: the open About box comes to the front; otherwise a new one is
+// shown modally.
+void ShowAbout(Registry &registry);
+
+} // namespace vt

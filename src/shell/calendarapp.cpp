@@ -1,0 +1,125 @@
+#include "shell/calendarapp.h"
+
+#include <QApplication>
+#include <csignal>
+#include <cstdio>
+#include <string>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+#include "notify/framemessages.h"
+#include "notify/qt/mainframe.h"
+#include "platform/clock.h"
+#include "platform/dataroot.h"
+#include "platform/messages.h"
+#include "platform/qt/canberrasoundplayer.h"
+#include "platform/qt/qtmessageservice.h"
+#include "platform/qt/qtsystemlook.h"
+#include "platform/qt/signalwatcher.h"
+#include "platform/registry.h"
+#include "platform/ui.h"
+#include "settings/configuration.h"
+#include "shell/startswitch.h"
+#include "shell/startup.h"
+
+namespace vt {
+namespace {
+
+// A second instance that starts while the first one is still claiming its
+// mailbox retries the hand-over for this long.
+constexpr auto kHandOverWait = std::chrono::seconds(3);
+
+bool handOverWithRetry()
+{
+    const auto deadline = std::chrono::steady_clock::now() + kHandOverWait;
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (CMainFrame::handOverToRunningInstance())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+}
+
+} // namespace
+
+int runCalendar(int argc, char *argv[])
+{
+    // The program folder is the data root, and the current directory.
+    const auto programFolder = ensureDataRoot();
+    if (programFolder.empty() || ::chdir(programFolder.c_str()) != 0) {
+        std::fprintf(stderr, "Vantorel Calendar: the data folder %s cannot be used.\n", dataRoot().c_str());
+        return 2;
+    }
+
+    // The installer's switches come before anything that needs a display.
+    const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+    switch (findStartSwitch(arguments)) {
+    case StartSwitch::RegServer:
+    case StartSwitch::Service: return 0;
+    case StartSwitch::UnregServer: {
+        const auto result = runUninstallCleanup(programFolder);
+        if (result.instanceStillRunning) {
+            std::fprintf(stderr, "Vantorel Calendar is still running; its files were left in place.\n");
+            return 1;
+        }
+        return 0;
+    }
+    case StartSwitch::None: break;
+    }
+
+    // One instance: the running one rescans and opens its calendar; this
+    // one ends before touching the registry.
+    if (CMainFrame::handOverToRunningInstance())
+        return 1;
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Vantorel Calendar"));
+    QApplication::setQuitOnLastWindowClosed(false);
+    QtMessageService messages;
+    const ScopedMessageService useMessages(&messages);
+
+    Registry registry(Registry::defaultFile());
+    CanberraSoundPlayer sound;
+    ConfigState &config = configuration();
+    CMainFrame frame({systemClock(), registry, config, sound});
+    if (!frame.create()) {
+        // Another instance took the mailbox between the look and the claim.
+        if (handOverWithRetry())
+            return 1;
+        std::fprintf(stderr, "Vantorel Calendar: the program's mailbox in %s cannot be opened.\n",
+                     programFolder.c_str());
+        return 2;
+    }
+
+    const QtSystemLook look;
+    const ConfigEnvironment env{registry, systemClock(), look, InstallPaths::detect(),
+                                [](const std::string &message) {
+                                    return askQuestion(message, "Vantorel Calendar", MsgButtons::RetryCancel) ==
+                                                   MsgResult::Retry
+                                               ? ReachAnswer::Retry
+                                               : ReachAnswer::Cancel;
+                                }};
+    startUpConfiguration(config, env, programFolder);
+
+    // The first full scan, after the configuration is known.
+    postMessage(kMainWindowTitle, {Msg::Reload, 0, 0});
+    // The Quick Start dialog would show here while SetupStage is not 3.
+    if (config.record.ShowCalendarAtStart)
+        postMessage(kMainWindowTitle, {FrameMsg::OpenCalendar, 0, 0});
+    frame.startRunAtLoadPrograms();
+
+    // The end of the desktop session ends the program as "Exit" does.
+    SignalWatcher sessionEnd({SIGTERM, SIGINT, SIGHUP});
+    QObject::connect(&sessionEnd, &SignalWatcher::received, &frame,
+                     [&frame](int) { frame.requestExit(CMainFrame::ExitSource::Session); });
+    QObject::connect(&frame, &CMainFrame::closed, &app, &QCoreApplication::quit, Qt::QueuedConnection);
+
+    app.exec();
+    // Saved while the mailbox still stands: "/unregserver" waits for the
+    // mailbox to go before it deletes the configuration files.
+    shutDownConfiguration(config, env);
+    return 0;
+}
+
+} // namespace vt
