@@ -104,7 +104,8 @@ OccasionDelivery deliveryOf(const OccasionRecord &record)
     if (const auto f = readDateValue(record.date)) {
         d.hour = f->hour;
         d.minute = f->minute;
-        d.flags = f->second;
+        // Only the defined DateFlags: a damaged file may hold any second.
+        d.flags = f->second & DateFlag::All;
     }
     d.notify = record.notify;
     d.category = static_cast<std::int32_t>(static_cast<signed char>(record.category));

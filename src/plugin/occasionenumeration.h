@@ -44,7 +44,7 @@ struct OccasionDelivery {
     std::int32_t minute = 0;
     std::int32_t notify = 0;   // sign-extended from 16 bits
     std::int32_t category = 0; // sign-extended from the code's byte
-    std::int32_t flags = 0;    // the DateFlags of the date's seconds
+    std::int32_t flags = 0;    // the DateFlags of the date's seconds, bits 0-4 only
 };
 OccasionDelivery deliveryOf(const OccasionRecord &record);
 

@@ -68,11 +68,13 @@ std::pair<std::uint64_t, std::uint64_t> wholeCounts(const PairLocation &pair)
 // An append writes the record first and its index entry second, so a writer
 // that dies in between leaves a record without an entry (or with half of
 // one). The index is only ever derived from the records, so it is rebuilt
-// from them whenever the counts disagree.
+// from them when it has fewer entries than there are records. An index with
+// more entries than records (a record file cut short from outside) is left
+// as it is: readers see the damage and decide what to show.
 void rebuildIndexIfShort(const PairLocation &pair)
 {
     const auto [records, entries] = wholeCounts(pair);
-    if (records == entries)
+    if (records <= entries)
         return;
     const auto bytes = readRecordFile(pair.vdbPath(), pair.recordSize());
     if (!bytes)
@@ -92,7 +94,7 @@ bool needsRecovery(const PairLocation &pair)
     if (pathExists(withSuffix(pair.idxPath(), ".new")))
         return true;
     const auto [records, entries] = wholeCounts(pair);
-    return records != entries;
+    return records > entries;
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 // The record/index pairs (vtcal<year>, yearly, monthly), with the files a
 // replacement leaves behind, under every operation of the store. Whatever the
-// files hold: reading finishes any interrupted write so that the index has an
-// entry per record, an appended occasion is found through the index, and a
+// files hold: reading finishes any interrupted write so that no record lacks
+// an index entry, an appended occasion is found through the index, and a
 // compaction leaves entry i pointing at record i.
 #include "fuzzinput.h"
 
@@ -23,12 +23,12 @@ std::size_t wholeRecords(const PairLocation &pair, const PairBytes &b)
     return b.records.size() / pair.recordSize();
 }
 
-// Reading finishes interrupted writes: one entry per record.
+// Reading finishes interrupted writes: no record is left without an entry.
 PairBytes readConsistent(const PairLocation &pair)
 {
     auto bytes = readPair(pair);
     VT_FUZZ_CHECK(bytes.has_value());
-    VT_FUZZ_CHECK(wholeRecords(pair, *bytes) == bytes->index.size() / pair.entrySize());
+    VT_FUZZ_CHECK(wholeRecords(pair, *bytes) <= bytes->index.size() / pair.entrySize());
     return *bytes;
 }
 
@@ -37,6 +37,7 @@ PairBytes readConsistent(const PairLocation &pair)
 void checkDerived(const PairLocation &pair)
 {
     const auto bytes = readConsistent(pair);
+    VT_FUZZ_CHECK(wholeRecords(pair, bytes) * pair.entrySize() == bytes.index.size());
     for (std::size_t i = 0; i < wholeRecords(pair, bytes); ++i) {
         const auto at = static_cast<std::int32_t>(i * pair.recordSize());
         const std::string_view entry(bytes.index.data() + i * pair.entrySize(), pair.entrySize());

@@ -281,6 +281,17 @@ int main(int argc, char **argv)
     write("shares", "two", Seed(std::string(1, '\0')).file(0, shares()).bytes());
     write("autorun", "three", Seed(std::string(5, '\0')).file(0, schedule()).bytes());
 
+    // The enumeration: 5 December 2005 (year, month - 1, day - 1, buffer
+    // size, ..., shared-folder switch), then the user folder's files.
+    write("enumeration", "december-5",
+          Seed(std::string("\1\0\13\4\50\0\1\0", 8))
+              .file(0, year).file(1, indexOf(year)).file(2, annual).file(3, indexOf(annual)).file(4, recurringFile())
+              .bytes());
+    write("enumeration", "every-year", Seed(std::string("\0\0\13\4\12\1\0\0", 8))
+                                           .file(2, annual).file(3, indexOf(annual)).bytes());
+    write("enumeration", "monthly-31st", Seed(std::string("\0\0\14\36\200\0\0\0", 8))
+                                             .file(2, annual).file(3, indexOf(annual)).bytes());
+
     // The scan: 5 December 2005 10:00 in the zone the target runs in.
     const auto scanAt = static_cast<std::uint32_t>(*makeTimeStamp32(2005, 12, 5, 10, 0, 0) -
                                                    *makeTimeStamp32(2005, 1, 1, 0, 0, 0));
