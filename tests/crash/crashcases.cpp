@@ -204,6 +204,12 @@ bool appendMonthlyOne(const fs::path &root)
     return appendMonthly(userFolder(root), monthly(2, 4, "second Wednesday")).ok;
 }
 
+bool deleteFirstMonthly(const fs::path &root)
+{
+    const auto r = monthly(1, 2, "first Monday");
+    return deleteMonthlyByContent(userFolder(root), r.packedDate, r.message, r.category).count == 1;
+}
+
 std::vector<std::string> loadMonthly(const fs::path &root, std::vector<std::string> &problems)
 {
     return {loadPair(PairLocation::monthly(userFolder(root)), problems)};
@@ -446,6 +452,7 @@ const std::vector<CrashCase> &crashCases()
         {"append-to-new-pair", [](const fs::path &root) { fs::create_directories(userFolder(root)); }, appendOne,
          loadYear},
         {"append-monthly", setupMonthly, appendMonthlyOne, loadMonthly},
+        {"monthly-delete", setupMonthly, deleteFirstMonthly, loadMonthly},
         {"edit", setupThree, editSecond, loadYear},
         {"compaction", setupThree, deleteSecond, loadYear},
         {"multi-delete", setupYearAndAnnual, deleteSeveral, loadYearAndAnnual},
