@@ -9,30 +9,17 @@
 #   bench/peer-bench.sh                  sizes 1000 10000 100000, 3 runs each
 #   SIZES="1000" RUNS=5 DAY=2005-12-05 bench/peer-bench.sh
 set -euo pipefail
-
-ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-BUILD="${VT_BUILD:-$ROOT/build}"
+source "$(dirname "${BASH_SOURCE[0]}")/../tools/setup.sh"
 SIZES="${SIZES:-1000 10000 100000}"
 RUNS="${RUNS:-3}"
 DAY="${DAY:-2005-12-05}"
 
-if ! command -v remind >/dev/null; then
-  echo "Installing remind"
-  sudo=()
-  if [ "$(id -u)" -ne 0 ]; then
-    command -v sudo >/dev/null || { echo "Run as root or install sudo to add remind" >&2; exit 1; }
-    sudo=(sudo)
-  fi
-  export DEBIAN_FRONTEND=noninteractive
-  "${sudo[@]}" apt-get install -y --no-install-recommends remind >/dev/null ||
-    { "${sudo[@]}" apt-get update >/dev/null && "${sudo[@]}" apt-get install -y --no-install-recommends remind >/dev/null; }
+vt_install_packages remind time
+if [ ! -f "$VT_BUILD/build.ninja" ]; then
+  cmake -S "$VT_ROOT" -B "$VT_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 fi
-[ -x /usr/bin/time ] || { echo "GNU time (/usr/bin/time) is needed for the peak memory" >&2; exit 1; }
-
-if [ ! -f "$BUILD/build.ninja" ] && [ ! -f "$BUILD/Makefile" ]; then
-  cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-fi
-cmake --build "$BUILD" --target bench_peer_gen bench_scan_today >/dev/null
+cmake --build "$VT_BUILD" --target bench_peer_gen bench_scan_today >/dev/null
+BUILD="$VT_BUILD"
 GEN="$BUILD/bench/bench_peer_gen"
 SCAN="$BUILD/bench/bench_scan_today"
 

@@ -9,17 +9,13 @@
 #   tools/fuzz-long.sh                    every target, 10 minutes each
 #   SECONDS_EACH=3600 JOBS=2 tools/fuzz-long.sh scan pairs
 set -euo pipefail
-ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-BUILD="${VT_FUZZ_BUILD:-$ROOT/build-fuzz}"
+source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
+BUILD="$VT_FUZZ_BUILD"
 SECONDS_EACH="${SECONDS_EACH:-600}"
 JOBS="${JOBS:-$(nproc)}"
+ROOT="$VT_ROOT"
 
-flags="-O1 -g -fno-omit-frame-pointer -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all"
-CC=clang CXX=clang++ cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=None \
-  -DVT_BUILD_UI=OFF -DVT_BUILD_TESTS=OFF -DVT_BUILD_BENCH=OFF -DVT_BUILD_FUZZ=ON \
-  -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
-  -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null
-cmake --build "$BUILD" --target vt_fuzzers --parallel "$JOBS"
+vt_configure_and_build_fuzz
 
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then

@@ -9,10 +9,6 @@
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
 
-VT_ASAN_BUILD="${VT_ASAN_BUILD:-$VT_ROOT/build-asan}"
-VT_FUZZ_BUILD="${VT_FUZZ_BUILD:-$VT_ROOT/build-fuzz}"
-VT_JOBS="$(nproc)"
-
 VT_STAGES=()
 vt_stage() {
   local name=$1 start=$SECONDS
@@ -30,26 +26,7 @@ vt_report_stages() {
 trap vt_report_stages EXIT
 
 vt_run_ctest() {
-  (cd "$1" && ctest --output-on-failure --parallel "$VT_JOBS")
-}
-
-vt_build_asan() {
-  local flags="-O1 -g1 -fno-omit-frame-pointer -fsanitize=address,undefined -fno-sanitize-recover=all"
-  cmake -S "$VT_ROOT" -B "$VT_ASAN_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=None \
-    -DVT_BUILD_UI=OFF -DVT_BUILD_BENCH=OFF \
-    -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
-    -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
-    -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null
-  cmake --build "$VT_ASAN_BUILD" --parallel "$VT_JOBS"
-}
-
-vt_build_fuzz() {
-  local flags="-O1 -g -fno-omit-frame-pointer -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all"
-  CC=clang CXX=clang++ cmake -S "$VT_ROOT" -B "$VT_FUZZ_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=None \
-    -DVT_BUILD_UI=OFF -DVT_BUILD_TESTS=OFF -DVT_BUILD_BENCH=OFF -DVT_BUILD_FUZZ=ON \
-    -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
-    -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null
-  cmake --build "$VT_FUZZ_BUILD" --target vt_fuzzers --parallel "$VT_JOBS"
+  (cd "$1" && ctest --output-on-failure --parallel "$(nproc)")
 }
 
 vt_install_missing
@@ -59,7 +36,7 @@ vt_stage "tests" vt_run_ctest "$VT_BUILD"
 
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:strict_string_checks=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
-vt_stage "sanitizer build" vt_build_asan
+vt_stage "sanitizer build" vt_configure_and_build_asan
 vt_stage "sanitizer tests" vt_run_ctest "$VT_ASAN_BUILD"
-vt_stage "fuzz build" vt_build_fuzz
+vt_stage "fuzz build" vt_configure_and_build_fuzz
 vt_stage "fuzz smoke runs" vt_run_ctest "$VT_FUZZ_BUILD"

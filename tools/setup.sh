@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs (only those missing) and
-# configures the build folder. Sourced by run-calendar.sh and run-tests.sh.
+# configures the build folders. Sourced by run-calendar.sh, run-tests.sh,
+# fuzz-long.sh and bench/peer-bench.sh.
 set -euo pipefail
 
 VT_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 VT_BUILD="${VT_BUILD:-$VT_ROOT/build}"
+VT_ASAN_BUILD="${VT_ASAN_BUILD:-$VT_ROOT/build-asan}"
+VT_FUZZ_BUILD="${VT_FUZZ_BUILD:-$VT_ROOT/build-fuzz}"
 
 VT_PACKAGES=(
   build-essential cmake ninja-build pkg-config
@@ -13,9 +16,10 @@ VT_PACKAGES=(
   clang libclang-rt-14-dev
 )
 
-vt_install_missing() {
+# Installs those of the given packages that are missing.
+vt_install_packages() {
   local missing=()
-  for p in "${VT_PACKAGES[@]}"; do
+  for p in "$@"; do
     if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
       missing+=("$p")
     fi
@@ -32,7 +36,33 @@ vt_install_missing() {
   "${sudo[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
 }
 
+vt_install_missing() {
+  vt_install_packages "${VT_PACKAGES[@]}"
+}
+
 vt_configure_and_build() {
   cmake -S "$VT_ROOT" -B "$VT_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
   cmake --build "$VT_BUILD" --parallel "$(nproc)"
+}
+
+# The Qt-free parts and their tests with AddressSanitizer and
+# UndefinedBehaviorSanitizer (gcc, -O1, so the tests stay quick).
+vt_configure_and_build_asan() {
+  local flags="-O1 -g1 -fno-omit-frame-pointer -fsanitize=address,undefined -fno-sanitize-recover=all"
+  cmake -S "$VT_ROOT" -B "$VT_ASAN_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=None \
+    -DVT_BUILD_UI=OFF -DVT_BUILD_BENCH=OFF \
+    -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
+    -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
+    -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null
+  cmake --build "$VT_ASAN_BUILD" --parallel "$(nproc)"
+}
+
+# The libFuzzer targets of tests/fuzz (clang, with the same sanitizers).
+vt_configure_and_build_fuzz() {
+  local flags="-O1 -g -fno-omit-frame-pointer -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all"
+  CC=clang CXX=clang++ cmake -S "$VT_ROOT" -B "$VT_FUZZ_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=None \
+    -DVT_BUILD_UI=OFF -DVT_BUILD_TESTS=OFF -DVT_BUILD_BENCH=OFF -DVT_BUILD_FUZZ=ON \
+    -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
+    -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null
+  cmake --build "$VT_FUZZ_BUILD" --target vt_fuzzers --parallel "$(nproc)"
 }

@@ -17,6 +17,7 @@
 #include "platform/localtime.h"
 #include "store/occasiondb.h"
 #include "support/plainscanhost.h"
+#include "support/samplerecords.h"
 #include "support/testsupport.h"
 
 namespace vt {
@@ -35,13 +36,7 @@ constexpr int kDue = 30;     // seeded occasions the scan finds due one after an
 
 OccasionRecord seeded(int day, int hour, const std::string &message)
 {
-    OccasionRecord r;
-    r.date = makeDateValue(kYear, 12, day, hour, 0, DateFlag::HasTime);
-    r.lastNotified = neverNotified();
-    r.category = 'S';
-    r.notify = 1;
-    r.message = message;
-    return r;
+    return test::sampleOccasion({kYear, 12, day, hour, 0, DateFlag::HasTime}, 'S', 1, message);
 }
 
 std::int64_t at(int day, int hour)

@@ -18,6 +18,7 @@
 #include "store/occasiondb.h"
 #include "store/recordfile.h"
 #include "store/recurring.h"
+#include "support/samplerecords.h"
 
 namespace vt::crash {
 namespace {
@@ -38,26 +39,12 @@ const Clock &fixedClock()
 
 OccasionRecord occasion(int month, int day, const char *text, std::int16_t notify = 1)
 {
-    OccasionRecord r;
-    r.date = makeDateValue(2005, month, day, 9, 30, DateFlag::HasTime);
-    r.lastNotified = neverNotified();
-    r.category = 'S';
-    r.notify = notify;
-    r.message = text;
-    return r;
+    return test::sampleOccasion({2005, month, day, 9, 30, DateFlag::HasTime}, 'S', notify, text);
 }
 
 MonthlyOccasionRecord monthly(int week, int weekday, const char *text)
 {
-    MonthlyOccasionRecord r;
-    r.notify = 1;
-    r.category = 'M';
-    r.packedDate = *makeTimeStamp32(2005, week, weekday, 18, 0, DateFlag::MonthlyByWeekday);
-    r.lastNotified = neverNotifiedStamp();
-    r.weekday = static_cast<std::int16_t>(weekday);
-    r.weekOfMonth = static_cast<std::int16_t>(week);
-    r.message = text;
-    return r;
+    return test::sampleMonthly(week, weekday, 18, 0, text);
 }
 
 PairLocation yearPair(const fs::path &root)
@@ -298,17 +285,7 @@ std::vector<std::string> loadSnoozes(const fs::path &root, std::vector<std::stri
 
 RecurringRecord everyWeek(const char *text)
 {
-    RecurringRecord r;
-    r.start = *makeTimeStamp32(2005, 3, 7);
-    r.timeOfDay = *makeTimeStamp32(2000, 1, 1, 9, 0, 0);
-    r.ruleType = RecurRule::Every;
-    r.unit = RecurUnit::Weeks;
-    r.every = 1;
-    r.notify = 1;
-    r.hasTime = 1;
-    r.category = 'M';
-    r.message = text;
-    return r;
+    return test::sampleRecurring(RecurUnit::Weeks, 1, text);
 }
 
 void setupRecurring(const fs::path &root)

@@ -78,65 +78,22 @@ ssize_t writev(int fd, const struct iovec *iov, int count)
     return NEXT(writev)(fd, iov, count);
 }
 
-int rename(const char *from, const char *to)
-{
-    if (hit())
-        _exit(VT_KILLED_STATUS);
-    return NEXT(rename)(from, to);
-}
+/* The calls that are simply counted: the process ends before the Nth. */
+#define KILLABLE(type, name, params, args)                                                          \
+    type name params                                                                                \
+    {                                                                                               \
+        if (hit())                                                                                  \
+            _exit(VT_KILLED_STATUS);                                                                \
+        return NEXT(name) args;                                                                     \
+    }
 
-int renameat(int fromDir, const char *from, int toDir, const char *to)
-{
-    if (hit())
-        _exit(VT_KILLED_STATUS);
-    return NEXT(renameat)(fromDir, from, toDir, to);
-}
-
-int renameat2(int fromDir, const char *from, int toDir, const char *to, unsigned int flags)
-{
-    if (hit())
-        _exit(VT_KILLED_STATUS);
-    return NEXT(renameat2)(fromDir, from, toDir, to, flags);
-}
-
-int fsync(int fd)
-{
-    if (hit())
-        _exit(VT_KILLED_STATUS);
-    return NEXT(fsync)(fd);
-}
-
-int fdatasync(int fd)
-{
-    if (hit())
-        _exit(VT_KILLED_STATUS);
-    return NEXT(fdatasync)(fd);
-}
-
-int ftruncate(int fd, off_t length)
-{
-    if (hit())
-        _exit(VT_KILLED_STATUS);
-    return NEXT(ftruncate)(fd, length);
-}
-
-int ftruncate64(int fd, off64_t length)
-{
-    if (hit())
-        _exit(VT_KILLED_STATUS);
-    return NEXT(ftruncate64)(fd, length);
-}
-
-int unlink(const char *path)
-{
-    if (hit())
-        _exit(VT_KILLED_STATUS);
-    return NEXT(unlink)(path);
-}
-
-int unlinkat(int dir, const char *path, int flags)
-{
-    if (hit())
-        _exit(VT_KILLED_STATUS);
-    return NEXT(unlinkat)(dir, path, flags);
-}
+KILLABLE(int, rename, (const char *from, const char *to), (from, to))
+KILLABLE(int, renameat, (int fromDir, const char *from, int toDir, const char *to), (fromDir, from, toDir, to))
+KILLABLE(int, renameat2, (int fromDir, const char *from, int toDir, const char *to, unsigned int flags),
+         (fromDir, from, toDir, to, flags))
+KILLABLE(int, fsync, (int fd), (fd))
+KILLABLE(int, fdatasync, (int fd), (fd))
+KILLABLE(int, ftruncate, (int fd, off_t length), (fd, length))
+KILLABLE(int, ftruncate64, (int fd, off64_t length), (fd, length))
+KILLABLE(int, unlink, (const char *path), (path))
+KILLABLE(int, unlinkat, (int dir, const char *path, int flags), (dir, path, flags))

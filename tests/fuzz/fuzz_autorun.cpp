@@ -12,18 +12,13 @@ namespace {
 constexpr const char *kFiles[] = {"AutoRun.vdb"};
 }
 
-extern "C" int LLVMFuzzerInitialize(int *, char ***)
-{
-    setTimeZone(fuzz::zoneFor(2));
-    return 0;
-}
+VT_FUZZ_TIME_ZONE(2)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     const fuzz::FuzzInput in(data, size, 5);
-    const auto &folder = fuzz::Workspace::get().freshFolder();
-    in.writeFiles(folder, kFiles);
-    const ManualClock clock(*localToEpoch(LocalFields{2005, 12, 5, 10, 0, 0, 0}) + in.i32(0) % (400 * 86400));
+    const auto &folder = in.freshFolder(kFiles);
+    const ManualClock clock(in.momentNear2005(0));
 
     const auto records = readScheduledPrograms(folder);
     VT_FUZZ_CHECK(records && records->size() == in.files(kFiles)[0].size() / ScheduledProgramRecord::kSize);

@@ -28,8 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 {
     const fuzz::FuzzInput in(data, size, 3);
     auto &ws = fuzz::Workspace::get();
-    const auto &folder = ws.freshFolder();
-    in.writeFiles(folder, kFiles);
+    const auto &folder = in.freshFolder(kFiles);
     static Registry registry(ws.registryFile());
     const CategoryColors colors{1, 2, 3, 4, 5, 6};
 

@@ -10,11 +10,7 @@
 
 using namespace vt;
 
-extern "C" int LLVMFuzzerInitialize(int *, char ***)
-{
-    setTimeZone(fuzz::zoneFor(1));
-    return 0;
-}
+VT_FUZZ_TIME_ZONE(1)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {

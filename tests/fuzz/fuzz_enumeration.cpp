@@ -37,6 +37,7 @@ void writeSharesPointingAt(const std::filesystem::path &folder, const std::files
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
+    // The library finds its registry and the user's folder under the data root.
     setTimeZone(fuzz::zoneFor(1));
     ::setenv("VANTOREL_HOME", fuzz::Workspace::get().root().c_str(), 1);
     return 0;
@@ -46,8 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 {
     const fuzz::FuzzInput in(data, size, 8);
     auto &ws = fuzz::Workspace::get();
-    const auto &folder = ws.freshFolder();
-    in.writeFiles(folder, kFiles);
+    const auto &folder = in.freshFolder(kFiles);
     if (in.u8(6) & 1) {
         // The same files once more, as a shared folder of the user.
         const auto shared = folder / "shared";

@@ -13,17 +13,12 @@ namespace {
 constexpr const char *kFiles[] = {"alerts.vdb", "weekly.vdb"};
 }
 
-extern "C" int LLVMFuzzerInitialize(int *, char ***)
-{
-    setTimeZone(fuzz::zoneFor(2));
-    return 0;
-}
+VT_FUZZ_TIME_ZONE(2)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     const fuzz::FuzzInput in(data, size, 2);
-    const auto &folder = fuzz::Workspace::get().freshFolder();
-    in.writeFiles(folder, kFiles);
+    const auto &folder = in.freshFolder(kFiles);
     const auto files = in.files(kFiles);
 
     const auto events = readEvents(folder);

@@ -15,8 +15,7 @@ constexpr const char *kFiles[] = {"comhldys.vdb"};
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     const fuzz::FuzzInput in(data, size, 3);
-    const auto &folder = fuzz::Workspace::get().freshFolder();
-    in.writeFiles(folder, kFiles);
+    const auto &folder = in.freshFolder(kFiles);
     const std::size_t records = in.files(kFiles)[0].size() / CustomHolidayRecord::kSize;
 
     const auto list = listCustomHolidays(folder);

@@ -9,6 +9,7 @@
 
 #include "platform/localtime.h"
 #include "store/occasiondb.h"
+#include "support/samplerecords.h"
 
 using namespace vt;
 
@@ -75,12 +76,7 @@ void exerciseDated(const PairLocation &pair, const fuzz::FuzzInput &in)
         readConsistent(pair);
     }
 
-    OccasionRecord added;
-    added.date = makeDateValue(2005, 12, 24, 18, 0, DateFlag::HasTime);
-    added.lastNotified = neverNotified();
-    added.category = 'S';
-    added.notify = 2;
-    added.message = "fuzz appended";
+    const auto added = test::sampleOccasion({2005, 12, 24, 18, 0, DateFlag::HasTime}, 'S', 2, "fuzz appended");
     VT_FUZZ_CHECK(appendOccasion(pair, added).ok);
     VT_FUZZ_CHECK(findByContent(pair, added.date, added.message, added.category).found());
     const auto removed = deleteByContent(pair, added.date, added.message, added.category);
@@ -137,14 +133,7 @@ void exerciseMonthly(const std::filesystem::path &folder, const fuzz::FuzzInput 
                           .ok);
         readForEditing(pair, static_cast<std::int64_t>(k * pair.recordSize()));
     }
-    MonthlyOccasionRecord added;
-    added.notify = 1;
-    added.category = 'M';
-    added.packedDate = *makeTimeStamp32(2005, 2, 3, 14, 30, DateFlag::MonthlyByWeekday);
-    added.lastNotified = neverNotifiedStamp();
-    added.weekday = 3;
-    added.weekOfMonth = 2;
-    added.message = "fuzz monthly";
+    const auto added = test::sampleMonthly(2, 3, 14, 30, "fuzz monthly");
     VT_FUZZ_CHECK(appendMonthly(folder, added).ok);
     VT_FUZZ_CHECK(findMonthlyByContent(folder, added.packedDate, added.message, added.category).found());
     const auto removed = deleteMonthlyByContent(folder, added.packedDate, added.message, added.category);
@@ -154,17 +143,12 @@ void exerciseMonthly(const std::filesystem::path &folder, const fuzz::FuzzInput 
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int *, char ***)
-{
-    setTimeZone(fuzz::zoneFor(1));
-    return 0;
-}
+VT_FUZZ_TIME_ZONE(1)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     const fuzz::FuzzInput in(data, size, 8);
-    const auto &folder = fuzz::Workspace::get().freshFolder();
-    in.writeFiles(folder, kFiles);
+    const auto &folder = in.freshFolder(kFiles);
     exerciseDated(PairLocation::ofYear(folder, 2005), in);
     exerciseDated(PairLocation::annual(folder), in);
     exerciseOffsets(folder, in);

@@ -8,6 +8,7 @@
 
 #include "platform/localtime.h"
 #include "store/recurring.h"
+#include "support/samplerecords.h"
 
 using namespace vt;
 
@@ -23,18 +24,13 @@ std::vector<std::int32_t> ids(const std::filesystem::path &folder)
 }
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int *, char ***)
-{
-    setTimeZone(fuzz::zoneFor(1));
-    return 0;
-}
+VT_FUZZ_TIME_ZONE(1)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     const fuzz::FuzzInput in(data, size, 8);
-    const auto &folder = fuzz::Workspace::get().freshFolder();
-    in.writeFiles(folder, kFiles);
-    const ManualClock clock(*localToEpoch(LocalFields{2005, 12, 5, 10, 0, 0, 0}) + in.i32(0) % (400 * 86400));
+    const auto &folder = in.freshFolder(kFiles);
+    const ManualClock clock(in.momentNear2005(0));
 
     const auto entries = readRecurring(folder);
     VT_FUZZ_CHECK(entries.size() == in.files(kFiles)[0].size() / RecurringRecord::kSize);
@@ -50,15 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         recurringAdvanceSeconds(e.record);
     }
 
-    RecurringRecord added;
-    added.start = *makeTimeStamp32(2005, 3, 7);
-    added.timeOfDay = *makeTimeStamp32(2000, 1, 1, 9, 0, 0);
-    added.ruleType = RecurRule::Every;
-    added.unit = RecurUnit::Weeks;
-    added.every = 2;
-    added.notify = 1;
-    added.category = 'M';
-    added.message = "fuzz added";
+    const auto added = test::sampleRecurring(RecurUnit::Weeks, 2, "fuzz added");
     std::int32_t newId = 0;
     VT_FUZZ_CHECK(saveRecurring(folder, added, 0, clock, FolderAccess::Writable, &newId).ok);
     auto now2 = ids(folder);

@@ -16,18 +16,13 @@ constexpr const char *kFiles[] = {"vtcal2004.vdb", "vtcal2004.idx", "vtcal2005.v
                                   "snooze.vdb",    "recur.vdb",     "occcats.vdb"};
 }
 
-extern "C" int LLVMFuzzerInitialize(int *, char ***)
-{
-    setTimeZone(fuzz::zoneFor(2));
-    return 0;
-}
+VT_FUZZ_TIME_ZONE(2)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     const fuzz::FuzzInput in(data, size, 6);
     auto &ws = fuzz::Workspace::get();
-    const auto &folder = ws.freshFolder();
-    in.writeFiles(folder, kFiles);
+    const auto &folder = in.freshFolder(kFiles);
 
     // Some moment of 2005 (in January the previous year's file counts too).
     const std::int64_t base = *localToEpoch(LocalFields{2005, 1, 1, 0, 0, 0, 0});

@@ -13,8 +13,7 @@ constexpr const char *kFiles[] = {"shares.vdb"};
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     const fuzz::FuzzInput in(data, size, 1);
-    const auto &folder = fuzz::Workspace::get().freshFolder();
-    in.writeFiles(folder, kFiles);
+    const auto &folder = in.freshFolder(kFiles);
     const std::size_t records = in.files(kFiles)[0].size() / SharedFolderRecord::kSize;
 
     SharedFolderList list;

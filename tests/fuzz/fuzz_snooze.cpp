@@ -12,8 +12,7 @@ constexpr const char *kFiles[] = {"snooze.vdb"};
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     const fuzz::FuzzInput in(data, size, 1);
-    const auto &folder = fuzz::Workspace::get().freshFolder();
-    in.writeFiles(folder, kFiles);
+    const auto &folder = in.freshFolder(kFiles);
 
     const auto entries = readSnoozes(folder);
     VT_FUZZ_CHECK(entries.has_value());

@@ -12,6 +12,12 @@ FuzzInput::FuzzInput(const std::uint8_t *data, std::size_t size, std::size_t par
     m_chunks = std::string_view(reinterpret_cast<const char *>(data) + n, size - n);
 }
 
+std::int64_t FuzzInput::momentNear2005(std::size_t i) const
+{
+    static const std::int64_t monday = localToEpoch(LocalFields{2005, 12, 5, 10, 0, 0, 0}).value_or(0);
+    return monday + i32(i) % (400 * 86400);
+}
+
 std::vector<std::string> FuzzInput::files(std::span<const char *const> names) const
 {
     std::vector<std::string> out(names.size());
@@ -36,6 +42,13 @@ void FuzzInput::writeFiles(const std::filesystem::path &folder, std::span<const 
         std::ofstream out(folder / names[i], std::ios::binary | std::ios::trunc);
         out.write(contents[i].data(), static_cast<std::streamsize>(contents[i].size()));
     }
+}
+
+const std::filesystem::path &FuzzInput::freshFolder(std::span<const char *const> names) const
+{
+    const auto &folder = Workspace::get().freshFolder();
+    writeFiles(folder, names);
+    return folder;
 }
 
 Workspace &Workspace::get()

@@ -19,6 +19,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/localtime.h"
+
 namespace vt::fuzz {
 
 // A broken rule: reported and ended like a crash, so libFuzzer keeps the input.
@@ -38,11 +40,16 @@ public:
     std::uint16_t u16(std::size_t i) const { return static_cast<std::uint16_t>(u8(i) | u8(i + 1) << 8); }
     std::uint32_t u32(std::size_t i) const { return u16(i) | static_cast<std::uint32_t>(u16(i + 2)) << 16; }
     std::int32_t i32(std::size_t i) const { return static_cast<std::int32_t>(u32(i)); }
+    // A moment within 400 days either side of Monday 5 December 2005 10:00
+    // local time, from the four parameter bytes at i.
+    std::int64_t momentNear2005(std::size_t i) const;
 
     // The contents of each named file, "" for files the input does not have.
     std::vector<std::string> files(std::span<const char *const> names) const;
     // Writes them into `folder`, leaving out files without a chunk.
     void writeFiles(const std::filesystem::path &folder, std::span<const char *const> names) const;
+    // The workspace folder, emptied and given the files.
+    const std::filesystem::path &freshFolder(std::span<const char *const> names) const;
 
 private:
     std::vector<std::uint8_t> m_params;
@@ -66,6 +73,14 @@ private:
     std::filesystem::path m_root;
     std::filesystem::path m_folder;
 };
+
+// A target that runs in one time zone (zoneFor) from its start.
+#define VT_FUZZ_TIME_ZONE(pick)                                                                     \
+    extern "C" int LLVMFuzzerInitialize(int *, char ***)                                            \
+    {                                                                                               \
+        vt::setTimeZone(vt::fuzz::zoneFor(pick));                                                   \
+        return 0;                                                                                   \
+    }
 
 // Time zones the targets run in, picked by a parameter byte: plain, the
 // usual summer times of both hemispheres, a half-hour summer time, and a

@@ -18,6 +18,7 @@
 #include "store/events.h"
 #include "store/records.h"
 #include "store/recurring.h"
+#include "support/samplerecords.h"
 
 using namespace vt;
 namespace fs = std::filesystem;
@@ -77,13 +78,7 @@ std::string joined(std::initializer_list<R> records)
 OccasionRecord occasion(int year, int month, int day, int flags, char category, std::int16_t notify,
                         const char *text)
 {
-    OccasionRecord r;
-    r.date = makeDateValue(year, month, day, 9, 30, flags);
-    r.lastNotified = neverNotified();
-    r.category = category;
-    r.notify = notify;
-    r.message = text;
-    return r;
+    return test::sampleOccasion({year, month, day, 9, 30, flags}, category, notify, text);
 }
 
 std::string indexOf(const std::string &records)
@@ -96,15 +91,7 @@ std::string indexOf(const std::string &records)
 
 MonthlyOccasionRecord monthly(int week, int weekday, const char *text)
 {
-    MonthlyOccasionRecord r;
-    r.notify = 1;
-    r.category = 'M';
-    r.packedDate = *makeTimeStamp32(2005, week, weekday, 18, 0, DateFlag::MonthlyByWeekday);
-    r.lastNotified = neverNotifiedStamp();
-    r.weekday = static_cast<std::int16_t>(weekday);
-    r.weekOfMonth = static_cast<std::int16_t>(week);
-    r.message = text;
-    return r;
+    return test::sampleMonthly(week, weekday, 18, 0, text);
 }
 
 std::string monthlyIndexOf(const std::string &records)
@@ -116,20 +103,16 @@ std::string monthlyIndexOf(const std::string &records)
     return out;
 }
 
+// A birthday series from Thursday 31 March 2005, notified on 1 June.
 RecurringRecord recurring(std::int32_t id, int rule, int unit, int every, const char *text)
 {
-    RecurringRecord r;
+    RecurringRecord r = test::sampleRecurring(unit, every, text);
     r.id = id;
-    r.start = *makeTimeStamp32(2005, 3, 31);
-    r.timeOfDay = *makeTimeStamp32(2000, 1, 1, 9, 0, 0);
-    r.lastNotified = *makeTimeStamp32(2005, 6, 1, 12, 0, 0);
     r.ruleType = static_cast<std::int16_t>(rule);
-    r.unit = static_cast<std::int16_t>(unit);
-    r.every = static_cast<std::int16_t>(every);
+    r.start = *makeTimeStamp32(2005, 3, 31);
+    r.lastNotified = *makeTimeStamp32(2005, 6, 1, 12, 0, 0);
     r.notify = 3;
-    r.hasTime = 1;
     r.category = 'B';
-    r.message = text;
     fillWeekFields(r);
     return r;
 }

@@ -8,37 +8,28 @@
 #include "store/occasiondb.h"
 #include "store/occasionfields.h"
 #include "store/recurring.h"
+#include "support/plainscanhost.h"
 #include "support/testsupport.h"
 
 namespace vt {
 namespace {
 
-// The program around the scan, reduced to members the tests look at.
-class FakeHost : public ScanHost {
+// The program around the scan, with what the tests also look at: the
+// schedule checks, and a hook that runs while an entry is announced.
+class FakeHost : public test::PlainScanHost {
 public:
-    explicit FakeHost(const std::filesystem::path &root) : folder(root / "user"), registry(root / "registry.db")
+    explicit FakeHost(const std::filesystem::path &root) : PlainScanHost(root / "user", root / "registry.db")
     {
         std::filesystem::create_directories(folder);
-        shares.load(folder);
+        settings.soundFile = "/sounds/alert.wav";
     }
 
-    ScanSettings scanSettings() override { return settings; }
-    std::filesystem::path userFolder() override { return folder; }
-    SharedFolderList &sharedFolders() override { return shares; }
-    ReachAnswer askUnreachableShare(const std::string &) override { return ReachAnswer::Defer; }
-    DateValue sharedLastNotified() override { return sharedLast; }
-    void setSharedLastNotified(const DateValue &v) override { sharedLast = v; }
-    std::string categoryName(char code, const std::filesystem::path &f) override
-    {
-        return CategoryName(code, f, registry);
-    }
     void announce(NotificationEntry e) override
     {
-        entries.push_back(std::move(e));
+        PlainScanHost::announce(std::move(e));
         if (onAnnounce)
             onAnnounce();
     }
-    void playSound(const std::string &file) override { sounds.push_back(file); }
     void runScheduleCheck() override { ++scheduleChecks; }
 
     std::vector<std::string> captions() const
@@ -56,13 +47,6 @@ public:
         return out;
     }
 
-    std::filesystem::path folder;
-    Registry registry;
-    SharedFolderList shares;
-    ScanSettings settings{true, true, "/sounds/alert.wav", true, false};
-    DateValue sharedLast = neverNotified();
-    std::vector<NotificationEntry> entries;
-    std::vector<std::string> sounds;
     int scheduleChecks = 0;
     std::function<void()> onAnnounce;
 };

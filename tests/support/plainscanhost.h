@@ -1,6 +1,7 @@
 // The program around the notification scan, reduced to plain members: what
-// the fuzz target, the multi-process test and the command-line scan of the
-// benchmarks run the real scan with. It needs no gtest and no Qt.
+// the scan tests, the fuzz target, the multi-process test and the
+// command-line scan of the benchmarks run the real scan with. It needs no
+// gtest and no Qt.
 #pragma once
 
 #include <filesystem>
@@ -33,7 +34,7 @@ public:
         return CategoryName(code, f, registry);
     }
     void announce(NotificationEntry e) override { entries.push_back(std::move(e)); }
-    void playSound(const std::string &) override { ++soundsPlayed; }
+    void playSound(const std::string &file) override { sounds.push_back(file); }
 
     std::filesystem::path folder;
     Registry registry;
@@ -41,7 +42,7 @@ public:
     ScanSettings settings{true, true, "", true, false};
     DateValue sharedLast = neverNotified();
     std::vector<NotificationEntry> entries;
-    int soundsPlayed = 0;
+    std::vector<std::string> sounds;
 };
 
 } // namespace vt::test
