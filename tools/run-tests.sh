@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test, in three builds:
 #  1. build/       the normal build and its whole ctest suite;
-#  2. build-asan/  the Qt-free test programs again with AddressSanitizer and
-#                  UndefinedBehaviorSanitizer (gcc, -O1);
+#  2. build-asan/  the whole suite again with AddressSanitizer and
+#                  UndefinedBehaviorSanitizer (gcc, -O1; the Qt tests run
+#                  offscreen as in the first);
 #  3. build-fuzz/  the libFuzzer targets (clang), each run for a few seconds
 #                  over its corpus of seeds and regression inputs.
 # Prints the time of every stage at the end. VT_QUICK=1 stops after the first.

@@ -45,12 +45,13 @@ vt_configure_and_build() {
   cmake --build "$VT_BUILD" --parallel "$(nproc)"
 }
 
-# The Qt-free parts and their tests with AddressSanitizer and
-# UndefinedBehaviorSanitizer (gcc, -O1, so the tests stay quick).
+# Everything but the benchmarks, and the tests, with AddressSanitizer and
+# UndefinedBehaviorSanitizer (gcc, -O1, so the tests stay quick). VT_ASAN_UI=OFF
+# leaves out the Qt parts and their tests, should they ever make CI too slow.
 vt_configure_and_build_asan() {
   local flags="-O1 -g1 -fno-omit-frame-pointer -fsanitize=address,undefined -fno-sanitize-recover=all"
   cmake -S "$VT_ROOT" -B "$VT_ASAN_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=None \
-    -DVT_BUILD_UI=OFF -DVT_BUILD_BENCH=OFF \
+    -DVT_BUILD_UI="${VT_ASAN_UI:-ON}" -DVT_BUILD_BENCH=OFF \
     -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
     -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
     -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null
