@@ -36,7 +36,6 @@ struct CommonHolidayFlags {
     friend bool operator==(const CommonHolidayFlags &, const CommonHolidayFlags &) = default;
 };
 
-
 // The whole configuration file: header, record, holiday flags.
 inline constexpr std::size_t kConfigFileSize =
     ConfigFileHeader::kSize + ConfigRecord::kSize + CommonHolidayFlags::kSize;
