@@ -1,5 +1,7 @@
 #include "platform/fileio.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -198,6 +200,23 @@ void AtomicFileWriter::discard()
     if (!m_tempPath.empty())
         ::unlink(m_tempPath.c_str());
     m_done = true;
+}
+
+void removeStaleTemporaries(const std::filesystem::path &target)
+{
+    const std::string prefix = target.filename().string() + ".";
+    std::error_code ec;
+    for (const auto &entry : std::filesystem::directory_iterator(target.parent_path(), ec)) {
+        const std::string name = entry.path().filename().string();
+        // mkostemp's six characters, nothing else: "yearly.vdb.new" and the
+        // like are other files.
+        if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0)
+            continue;
+        const bool temporary = std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(),
+                                           [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
+        if (temporary && entry.is_regular_file(ec))
+            ::unlink(entry.path().c_str());
+    }
 }
 
 bool writeFileAtomically(const std::filesystem::path &target, std::string_view data)

@@ -78,6 +78,11 @@ private:
     bool m_done = false;
 };
 
+// Removes the temporary files that AtomicFileWriters for `target` left behind
+// when their process died ("<target>.XXXXXX"). Only for a caller that holds
+// the lock every writer of `target` takes, so no live writer's file goes.
+void removeStaleTemporaries(const std::filesystem::path &target);
+
 // Writes `data` to `target` through an AtomicFileWriter.
 bool writeFileAtomically(const std::filesystem::path &target, std::string_view data);
 

@@ -157,6 +157,10 @@ ReplaceResult replacePair(const PairLocation &pair, std::string_view records, st
 {
     const auto vdbNew = withSuffix(pair.vdbPath(), ".new");
     const auto idxNew = withSuffix(pair.idxPath(), ".new");
+    // Writers of a pair hold the folder's lock, so temporary files found now
+    // were left by a writer that died; they only take up space.
+    for (const auto &target : {vdbNew, idxNew, pair.idxPath()})
+        removeStaleTemporaries(target);
     AtomicFileWriter vdb(vdbNew);
     AtomicFileWriter idx(idxNew);
     if (!vdb.isOpen() || !idx.isOpen())

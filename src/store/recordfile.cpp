@@ -56,6 +56,7 @@ UpdateResult updateRecordFile(const std::filesystem::path &path, std::size_t rec
         return UpdateResult::ReadFailed;
     if (!edit(*bytes))
         return UpdateResult::Unchanged;
+    removeStaleTemporaries(path); // left by a writer that died holding this lock
     AtomicFileWriter writer(path);
     if (!writer.isOpen())
         return UpdateResult::TempFailed;
