@@ -37,13 +37,4 @@ constexpr int Print = 32816;
 // The tray icon's id, which is also its menu's resource number.
 constexpr int kTrayMenuId = 144;
 
-// Tray pictures: a plain page, the crossed-out page while suspended, the
-// day pages (178 + day of month) and the grey page while a scan runs.
-namespace TrayIconId {
-constexpr int Plain = 151;
-constexpr int Suspended = 178;
-constexpr int DayBase = 178;
-constexpr int Busy = 231;
-} // namespace TrayIconId
-
 } // namespace vt

@@ -5,7 +5,7 @@
 #include <system_error>
 
 #include "platform/dataroot.h"
-#include "platform/messages.h"
+#include "platform/mailbox.h"
 #include "settings/registrylayout.h"
 #include "settings/username.h"
 #include "store/occasiondb.h"

@@ -6,7 +6,7 @@
 
 #include "platform/fileio.h"
 #include "platform/localtime.h"
-#include "platform/ui.h"
+#include "platform/messagebox.h"
 #include "settings/autostart.h"
 #include "settings/registrylayout.h"
 #include "settings/username.h"

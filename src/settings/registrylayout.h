@@ -22,7 +22,6 @@ inline constexpr const char *PrintDlgExKey = "Software\\Marrowind\\Vantorel Cale
 // Machine branch, product key.
 inline constexpr const char *ProgramPath = "Program Path";
 inline constexpr const char *Version = "Version";
-inline constexpr const char *VersionText = "4.7";
 inline constexpr const char *ServerAddress = "ServerAddress";
 
 // Machine branch, one subkey per user under UsersKey, holding "Path": the

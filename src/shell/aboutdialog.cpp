@@ -10,9 +10,9 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-#include "notify/framemessages.h"
-#include "notify/qt/trayicons.h"
+#include "widgets/trayicons.h"
 #include "platform/qt/qtstrings.h"
+#include "platform/version.h"
 #include "shell/creditsscroller.h"
 #include "shell/helptopics.h"
 #include "shell/helpwindow.h"
@@ -90,7 +90,7 @@ CAboutDlg::CAboutDlg(Registry &registry, QWidget *parent) : QDialog(parent)
     setObjectName(QStringLiteral("100"));
     setWindowTitle(QString::fromLatin1(kTitle));
     setModal(true);
-    const QString versionLine = QStringLiteral("Vantorel Calendar %1").arg(QString::fromLatin1(kVersion));
+    const QString versionLine = QStringLiteral("Vantorel Calendar %1").arg(QString::fromLatin1(kVersionText));
     const ProductLinks links = readProductLinks(registry);
 
     auto *title = new QLabel(versionLine, this);

@@ -24,7 +24,6 @@ public:
         IdCredits = 1236,
     };
     static constexpr const char *kTitle = "About Vantorel Calendar ";
-    static constexpr const char *kVersion = "4.7";
 
     explicit CAboutDlg(Registry &registry, QWidget *parent = nullptr);
 

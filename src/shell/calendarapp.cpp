@@ -12,14 +12,15 @@
 #include "notify/qt/mainframe.h"
 #include "platform/clock.h"
 #include "platform/dataroot.h"
-#include "platform/messages.h"
+#include "platform/mailbox.h"
 #include "platform/qt/canberrasoundplayer.h"
 #include "platform/qt/qtmessageservice.h"
-#include "platform/qt/qtsystemlook.h"
+#include "settings/qt/qtsystemlook.h"
 #include "platform/qt/signalwatcher.h"
 #include "platform/registry.h"
-#include "platform/ui.h"
+#include "platform/messagebox.h"
 #include "settings/configuration.h"
+#include "shell/aboutdialog.h"
 #include "shell/startswitch.h"
 #include "shell/startup.h"
 
@@ -113,6 +114,7 @@ int runCalendar(int argc, char *argv[])
     SignalWatcher sessionEnd({SIGTERM, SIGINT, SIGHUP});
     QObject::connect(&sessionEnd, &SignalWatcher::received, &frame,
                      [&frame](int) { frame.requestExit(CMainFrame::ExitSource::Session); });
+    QObject::connect(&frame, &CMainFrame::aboutRequested, &frame, [&registry] { ShowAbout(registry); });
     QObject::connect(&frame, &CMainFrame::closed, &app, &QCoreApplication::quit, Qt::QueuedConnection);
 
     app.exec();

@@ -3,7 +3,7 @@
 #include <QPointer>
 #include <QUrl>
 
-#include "platform/ui.h"
+#include "platform/messagebox.h"
 #include "settings/configuration.h"
 #include "shell/helptopics.h"
 

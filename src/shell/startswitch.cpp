@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <thread>
 
-#include "platform/messages.h"
+#include "platform/mailbox.h"
 
 namespace vt {
 namespace {

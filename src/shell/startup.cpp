@@ -1,5 +1,6 @@
 #include "shell/startup.h"
 
+#include "platform/version.h"
 #include "settings/registrylayout.h"
 #include "settings/username.h"
 
@@ -13,7 +14,7 @@ void startUpConfiguration(ConfigState &state, const ConfigEnvironment &env,
 
     if (auto key = env.registry.open(RegRoot::Machine, kProductKey, RegKey::Access::Full)) {
         key->setString(RegLayout::ProgramPath, programFolder.string());
-        key->setString(RegLayout::Version, RegLayout::VersionText);
+        key->setString(RegLayout::Version, kVersionText);
     }
 
     state.currentUser.clear();

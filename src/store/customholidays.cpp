@@ -133,36 +133,15 @@ DbResult deleteCustomHoliday(const std::filesystem::path &folder, std::string_vi
     return DbResult::failure(HolidayMessage::CouldNotDelete);
 }
 
-void CustomHolidayMarks::add(const CustomHolidayRecord &r)
+std::vector<CustomHolidayRecord> readCustomHolidays(const std::filesystem::path &folder)
 {
-    if (r.month < 1 || r.month > 12 || r.day < 1 || r.day > 31)
-        return;
-    m_marks[{r.month, r.day}] = HolidayMark{PictureId::NoPicture, r.name, r.imagePath};
-}
-
-const HolidayMark *CustomHolidayMarks::at(int month, int day) const
-{
-    const auto it = m_marks.find({month, day});
-    return it == m_marks.end() ? nullptr : &it->second;
-}
-
-CustomHolidayMarks readCustomHolidayMarks(const std::filesystem::path &userFolder,
-                                          const std::vector<std::filesystem::path> &sharedFolders)
-{
-    CustomHolidayMarks marks;
-    auto addFolder = [&marks](const std::filesystem::path &folder) {
-        if (folder.empty())
-            return;
-        const auto bytes = readRecordFile(holidayPath(folder), kSize);
-        if (!bytes)
-            return;
-        for (std::size_t off = 0; off + kSize <= bytes->size(); off += kSize)
-            marks.add(decodeCustomHolidayRecord(bytes->data() + off));
-    };
-    for (const auto &folder : sharedFolders)
-        addFolder(folder);
-    addFolder(userFolder);
-    return marks;
+    std::vector<CustomHolidayRecord> out;
+    const auto bytes = readRecordFile(holidayPath(folder), kSize);
+    if (!bytes)
+        return out;
+    for (std::size_t off = 0; off + kSize <= bytes->size(); off += kSize)
+        out.push_back(decodeCustomHolidayRecord(bytes->data() + off));
+    return out;
 }
 
 } // namespace vt

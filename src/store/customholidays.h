@@ -2,13 +2,10 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <map>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
-#include "rules/holidays.h"
 #include "store/occasiondb.h"
 
 namespace vt {
@@ -74,25 +71,8 @@ CustomHolidayRead readCustomHoliday(const std::filesystem::path &folder, std::in
 // count = records removed (0 when no entry has that text).
 DbResult deleteCustomHoliday(const std::filesystem::path &folder, std::string_view listText);
 
-// The custom holidays a month page marks on its tiles, from several folders.
-// A later folder's holiday replaces an earlier one's on the same day, so the
-// user folder is read last. Each mark has picture id NoPicture, the name and
-// the picture file.
-class CustomHolidayMarks {
-public:
-    void add(const CustomHolidayRecord &r);
-    // The mark of a day, nullptr when no custom holiday falls on it.
-    const HolidayMark *at(int month, int day) const;
-    bool empty() const { return m_marks.empty(); }
-
-private:
-    std::map<std::pair<int, int>, HolidayMark> m_marks;
-};
-
-// Reads comhldys.vdb of every shared folder in list order (an empty path, an
-// unavailable folder, is skipped), then of the user folder. Missing or
-// unreadable files mark nothing.
-CustomHolidayMarks readCustomHolidayMarks(const std::filesystem::path &userFolder,
-                                          const std::vector<std::filesystem::path> &sharedFolders);
+// Every record of the folder's file in file order; a missing or unreadable
+// file gives none.
+std::vector<CustomHolidayRecord> readCustomHolidays(const std::filesystem::path &folder);
 
 } // namespace vt

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "store/customholidays.h"
+#include "display/customholidaymarks.h"
 
 using namespace vt;
 

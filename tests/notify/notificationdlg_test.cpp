@@ -9,7 +9,7 @@
 #include "notify/entrybuilder.h"
 #include "notify/qt/notificationdlg.h"
 #include "notify/snoozestore.h"
-#include "platform/ui.h"
+#include "platform/messagebox.h"
 #include "store/occasiondb.h"
 #include "support/testsupport.h"
 

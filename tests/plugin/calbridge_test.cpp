@@ -13,7 +13,7 @@
 #include "bridgeloader.h"
 #include "calbridge.h"
 #include "platform/localtime.h"
-#include "platform/messages.h"
+#include "platform/mailbox.h"
 #include "platform/registry.h"
 #include "store/occasiondb.h"
 #include "store/occasionfields.h"

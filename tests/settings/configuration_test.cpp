@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/localtime.h"
-#include "platform/ui.h"
+#include "platform/messagebox.h"
 #include "rules/holidays.h"
 #include "settings/autostart.h"
 #include "settings/configuration.h"

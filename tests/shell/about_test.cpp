@@ -9,7 +9,7 @@
 
 #include "platform/qt/screenmetrics.h"
 #include "platform/registry.h"
-#include "platform/ui.h"
+#include "platform/messagebox.h"
 #include "shell/aboutdialog.h"
 #include "shell/creditsscroller.h"
 #include "shell/helptopics.h"

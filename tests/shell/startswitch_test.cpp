@@ -2,7 +2,7 @@
 
 #include <thread>
 
-#include "platform/messages.h"
+#include "platform/mailbox.h"
 #include "shell/startswitch.h"
 #include "support/testsupport.h"
 

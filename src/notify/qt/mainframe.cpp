@@ -13,17 +13,17 @@
 #include "notify/qt/trayicon.h"
 #include "notify/schedulecheck.h"
 #include "notify/traytip.h"
-#include "platform/qt/programlauncher.h"
-#include "platform/qt/qtfonts.h"
+#include "settings/qt/programlauncher.h"
+#include "settings/qt/qtfonts.h"
 #include "platform/qt/qtstrings.h"
 #include "platform/registry.h"
 #include "platform/sound.h"
-#include "platform/ui.h"
+#include "platform/messagebox.h"
 #include "settings/configuration.h"
 #include "settings/programlists.h"
 #include "settings/scheduledprograms.h"
-#include "shell/aboutdialog.h"
 #include "store/categories.h"
+#include "widgets/trayicons.h"
 
 namespace vt {
 namespace {
@@ -182,7 +182,7 @@ void CMainFrame::onCommand(int id)
         return;
     switch (id) {
     case FrameCmd::Suspend: toggleSuspend(); break;
-    case FrameCmd::About: ShowAbout(m_registry); break;
+    case FrameCmd::About: emit aboutRequested(); break;
     case FrameCmd::Exit: requestExit(ExitSource::Menu); break;
     case FrameCmd::OpenCalendar: emit openCalendarRequested(0, 0); break;
     case FrameCmd::TodoProgram:

@@ -11,7 +11,7 @@
 #include "notify/notificationscan.h"
 #include "notify/registeredlists.h"
 #include "platform/clock.h"
-#include "platform/messages.h"
+#include "platform/mailbox.h"
 
 class QMenu;
 class QSocketNotifier;
@@ -119,6 +119,8 @@ signals:
     // Message 1034 (month 1..13 or 0, year or 0) and "&Open Calendar": where
     // the calendar window comes in.
     void openCalendarRequested(int month, int year);
+    // "&About": the About box belongs to the program around the frame.
+    void aboutRequested();
 
 private:
     void toggleSuspend();

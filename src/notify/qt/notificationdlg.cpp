@@ -13,7 +13,7 @@
 
 #include "notify/snoozestore.h"
 #include "platform/qt/qtstrings.h"
-#include "platform/ui.h"
+#include "platform/messagebox.h"
 #include "store/occasiondb.h"
 
 namespace vt {

@@ -1,7 +1,7 @@
 #include "notify/qt/trayicon.h"
 
 #include "notify/framemessages.h"
-#include "notify/qt/trayicons.h"
+#include "widgets/trayicons.h"
 #include "platform/qt/qtstrings.h"
 
 namespace vt {

@@ -1,4 +1,4 @@
-#include "platform/qt/qtsystemlook.h"
+#include "settings/qt/qtsystemlook.h"
 
 #include <QApplication>
 #include <QPalette>

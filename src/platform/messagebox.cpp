@@ -1,4 +1,4 @@
-#include "platform/ui.h"
+#include "platform/messagebox.h"
 
 namespace vt {
 namespace {

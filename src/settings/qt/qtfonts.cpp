@@ -1,4 +1,4 @@
-#include "platform/qt/qtfonts.h"
+#include "settings/qt/qtfonts.h"
 
 #include <algorithm>
 #include <cstdlib>

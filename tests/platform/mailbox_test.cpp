@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/messages.h"
+#include "platform/mailbox.h"
 #include "support/testsupport.h"
 
 namespace vt {

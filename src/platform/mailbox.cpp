@@ -1,4 +1,4 @@
-#include "platform/messages.h"
+#include "platform/mailbox.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -1,10 +1,9 @@
-#include "notify/qt/trayicons.h"
+#include "widgets/trayicons.h"
 
 #include <QFont>
 #include <QPainter>
 #include <QPainterPath>
 
-#include "notify/framemessages.h"
 
 namespace vt {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/qt/programlauncher.h"
+#include "settings/qt/programlauncher.h"
 
 #include <QDesktopServices>
 #include <QFileInfo>
