@@ -20,6 +20,7 @@
 #include "settings/configuration.h"
 #include "settings/programlists.h"
 #include "settings/scheduledprograms.h"
+#include "store/occasionpair.h"
 #include "support/testsupport.h"
 
 using namespace vt;
@@ -124,17 +125,26 @@ private slots:
     {
         makeFrame(at(2031, 12, 24, 19, 0));
         QSignalSpy scans(frame.get(), &CMainFrame::fullScanDone);
+        const auto file = PairLocation::ofYear(root->path(), 2031).vdbPath();
+        // The frame runs its event loop while the saver waits for its reply.
         QProcess saver;
+        QSignalSpy finished(&saver, &QProcess::finished);
         saver.start(QStringLiteral(SAVER_PATH),
-                    {"2031", "12", "24", "18", "0", "Carols at the town hall"});
-        QVERIFY(saver.waitForFinished(20000));
+                    {"2031", "12", "24", "18", "0", "Carols at the town hall", QString::fromStdString(file.string())});
+        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 20000);
         QCOMPARE(saver.exitCode(), 0);
-        QTRY_COMPARE(scans.count(), 1);
+        QCOMPARE(scans.count(), 1);
         CNotificationDlg *window = frame->notificationWindow();
         QVERIFY(window);
         QVERIFY(window->isVisible());
         QCOMPARE(window->findChild<QPlainTextEdit *>(QStringLiteral("1070"))->toPlainText(),
                  QStringLiteral("Carols at the town hall"));
+        // When the save returned, the rescan had already run: the occasion
+        // the saver read back carries the scan's notified mark.
+        const QByteArray seen = saver.readAllStandardOutput();
+        const std::string now = test::readFile(file);
+        QCOMPARE(seen.size(), qsizetype(now.size()));
+        QVERIFY2(seen.toStdString() == now, "the saver was answered before the rescan it asked for");
         // Marked: the next scan announces nothing new.
         frame->handleMessage({Msg::Reload, 0, 0});
         QCOMPARE(window->entries().size(), std::size_t{1});

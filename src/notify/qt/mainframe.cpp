@@ -112,17 +112,22 @@ bool CMainFrame::handOverToRunningInstance()
 bool CMainFrame::create()
 {
     QPointer<CMainFrame> self(this);
-    m_mailbox = MailboxListener::listen(kMainWindowTitle, [self](const WindowMessage &msg) -> std::int64_t {
+    m_mailbox = MailboxListener::listenDeferred(kMainWindowTitle, [self](const WindowMessage &msg, MailboxReply reply) {
         // Handled after the current event, never inside a scan or a
-        // closing frame.
+        // closing frame. A sender that waits is answered once the message
+        // has been handled: after a reload it can count on the rescan having
+        // seen its occasions. A frame gone meanwhile drops the reply, which
+        // tells the sender at once.
+        auto pending = std::make_shared<MailboxReply>(std::move(reply));
         QMetaObject::invokeMethod(
             self.data(),
-            [self, msg] {
-                if (self)
-                    self->handleMessage(msg);
+            [self, msg, pending] {
+                if (!self)
+                    return;
+                self->handleMessage(msg);
+                pending->send(0);
             },
             Qt::QueuedConnection);
-        return 0;
     });
     if (!m_mailbox)
         return false;
