@@ -151,7 +151,7 @@ CAboutDlg::CAboutDlg(Registry &registry, QWidget *parent) : QDialog(parent)
     layout->addLayout(right);
 }
 
-void ShowAbout(Registry &registry)
+void ShowAbout(Registry &registry, const std::function<void(QWidget *)> &opened)
 {
     const QString title = QString::fromLatin1(CAboutDlg::kTitle);
     for (QWidget *w : QApplication::topLevelWidgets()) {
@@ -162,6 +162,8 @@ void ShowAbout(Registry &registry)
         }
     }
     CAboutDlg dlg(registry);
+    if (opened)
+        opened(&dlg);
     dlg.exec();
 }
 

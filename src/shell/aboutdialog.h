@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QDialog>
 
 namespace vt {
@@ -37,7 +39,7 @@ private:
 };
 
 // ShowAbout: the open About box comes to the front; otherwise a new one is
-// shown modally.
-void ShowAbout(Registry &registry);
+// shown modally; `opened` learns of the new box before it runs.
+void ShowAbout(Registry &registry, const std::function<void(QWidget *)> &opened = {});
 
 } // namespace vt

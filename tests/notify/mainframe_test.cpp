@@ -318,6 +318,71 @@ private slots:
         QCOMPARE(messages.texts().size(), std::size_t{1});
     }
 
+    void exitFromTheMenuWithARegisteredSettingsSheetIsRefused()
+    {
+        makeFrame(at(2005, 12, 5, 10, 0));
+        QSignalSpy closed(frame.get(), &CMainFrame::closed);
+        QDialog settings; // stands in for the settings sheet, whatever its title
+        settings.setWindowModality(Qt::ApplicationModal);
+        frame->registerOpenWindow(&settings, OpenWindowKind::SettingsSheet);
+        settings.show();
+        frame->onCommand(FrameCmd::Exit);
+        QCOMPARE(closed.count(), 0);
+        QVERIFY(settings.isVisible());
+        QCOMPARE(messages.texts(), std::vector<std::string>{CMainFrame::kMustSaveSettings});
+        // Closed, it no longer stands in the way.
+        settings.hide();
+        frame->onCommand(FrameCmd::Exit);
+        QCOMPARE(closed.count(), 1);
+    }
+
+    void exitFromTheMenuClosesViewersAndKeepsEditors()
+    {
+        struct Case {
+            const char *name;
+            std::optional<OpenWindowKind> kind; // nullopt: a dialog that said nothing
+            bool exits;
+        };
+        const Case cases[] = {
+            {"viewer", OpenWindowKind::Viewer, true},
+            {"editor", OpenWindowKind::Editor, false},
+            {"unregistered modal dialog", std::nullopt, false},
+        };
+        for (const Case &c : cases) {
+            messages.clear();
+            makeFrame(at(2005, 12, 5, 10, 0));
+            QSignalSpy closed(frame.get(), &CMainFrame::closed);
+            QDialog dialog;
+            dialog.setWindowModality(Qt::ApplicationModal);
+            QSignalSpy rejected(&dialog, &QDialog::rejected);
+            if (c.kind)
+                frame->registerOpenWindow(&dialog, *c.kind);
+            dialog.show();
+            frame->onCommand(FrameCmd::Exit);
+            if (c.exits) {
+                QVERIFY2(rejected.count() == 1, c.name);
+                QTRY_COMPARE(closed.count(), 1);
+                QVERIFY2(messages.texts().empty(), c.name);
+            } else {
+                QVERIFY2(rejected.count() == 0 && dialog.isVisible(), c.name);
+                QTest::qWait(300);
+                QVERIFY2(closed.count() == 0, c.name);
+                QCOMPARE(messages.texts(), std::vector<std::string>{kFinishDialogFirst});
+            }
+        }
+    }
+
+    void theAboutBoxClosesOnExit()
+    {
+        makeFrame(at(2005, 12, 5, 10, 0));
+        QSignalSpy closed(frame.get(), &CMainFrame::closed);
+        // Exit chosen while the modal About box runs.
+        QTimer::singleShot(100, frame.get(), [this] { frame->onCommand(FrameCmd::Exit); });
+        frame->onCommand(FrameCmd::About);
+        QTRY_COMPARE(closed.count(), 1);
+        QVERIFY(messages.texts().empty());
+    }
+
     void sessionEndCancelsDialogsAndEnds()
     {
         makeFrame(at(2005, 12, 5, 10, 0));

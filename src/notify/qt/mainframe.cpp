@@ -187,7 +187,9 @@ void CMainFrame::onCommand(int id)
         return;
     switch (id) {
     case FrameCmd::Suspend: toggleSuspend(); break;
-    case FrameCmd::About: ShowAbout(m_registry); break;
+    case FrameCmd::About:
+        ShowAbout(m_registry, [this](QWidget *about) { registerOpenWindow(about, OpenWindowKind::Viewer); });
+        break;
     case FrameCmd::Exit: requestExit(ExitSource::Menu); break;
     case FrameCmd::OpenCalendar: emit openCalendarRequested(0, 0); break;
     case FrameCmd::TodoProgram:
@@ -327,10 +329,40 @@ void CMainFrame::toggleSuspend()
     }
 }
 
+void CMainFrame::registerOpenWindow(QWidget *window, OpenWindowKind kind)
+{
+    if (!window)
+        return;
+    std::erase_if(m_registered, [window](const auto &entry) { return !entry.first || entry.first == window; });
+    m_registered.emplace_back(window, kind);
+}
+
+std::vector<CMainFrame::OpenWindow> CMainFrame::openWindows() const
+{
+    std::vector<OpenWindow> open;
+    for (const auto &[window, kind] : m_registered) {
+        if (window && window->isVisible())
+            open.push_back({window.data(), kind});
+    }
+    const auto known = [&](QWidget *w) {
+        return std::any_of(open.begin(), open.end(), [w](const OpenWindow &o) { return o.window == w; });
+    };
+    if (QWidget *settings = topLevelTitled(kSettingsTitle); settings && !known(settings))
+        open.push_back({settings, OpenWindowKind::SettingsSheet});
+    // A modal dialog that said nothing about itself may hold typed input.
+    if (QWidget *modal = QApplication::activeModalWidget(); modal && !known(modal))
+        open.push_back({modal, OpenWindowKind::Editor});
+    return open;
+}
+
 QWidget *CMainFrame::openDialog() const
 {
     if (QWidget *settings = topLevelTitled(kSettingsTitle))
         return settings;
+    for (const auto &[window, kind] : m_registered) {
+        if (window && window->isVisible() && kind == OpenWindowKind::SettingsSheet)
+            return window.data();
+    }
     return QApplication::activeModalWidget();
 }
 
@@ -353,14 +385,7 @@ void CMainFrame::requestExit(ExitSource source)
         return;
     }
     switch (source) {
-    case ExitSource::Menu:
-        // Refused: the user finishes the dialog first.
-        if (open->windowTitle() == QLatin1String(kSettingsTitle)) {
-            bringToFront(open);
-            showMessage(kMustSaveSettings);
-        }
-        bringToFront(open);
-        return;
+    case ExitSource::Menu: exitFromMenu(); return;
     case ExitSource::Session:
         // The session ends whatever the dialogs say; they are cancelled and
         // the program ends once their event loops have unwound.
@@ -375,6 +400,54 @@ void CMainFrame::requestExit(ExitSource source)
     }
     m_exitPending = true;
     m_exitRetry.start();
+}
+
+void CMainFrame::exitFromMenu()
+{
+    const auto open = openWindows();
+    std::vector<OpenWindowKind> kinds;
+    for (const auto &o : open)
+        kinds.push_back(o.kind);
+    const auto first = [&](OpenWindowKind kind) -> QWidget * {
+        for (const auto &o : open) {
+            if (o.kind == kind)
+                return o.window;
+        }
+        return nullptr;
+    };
+    switch (decideMenuExit(kinds)) {
+    case MenuExitStep::Exit: closeNow(); return;
+    case MenuExitStep::RefuseForSettings: {
+        QWidget *settings = first(OpenWindowKind::SettingsSheet);
+        bringToFront(settings);
+        showMessage(kMustSaveSettings);
+        bringToFront(settings);
+        return;
+    }
+    case MenuExitStep::ShowEditor: {
+        QWidget *editor = first(OpenWindowKind::Editor);
+        bringToFront(editor);
+        showMessage(kFinishDialogFirst);
+        bringToFront(editor);
+        return;
+    }
+    case MenuExitStep::CloseViewersAndExit:
+        for (const auto &o : open) {
+            if (auto *dlg = qobject_cast<QDialog *>(o.window))
+                dlg->reject();
+            else
+                o.window->close();
+        }
+        // A modal viewer's event loop unwinds first; the program then ends.
+        if (!openDialog()) {
+            closeNow();
+            return;
+        }
+        m_exitSource = ExitSource::Message;
+        m_exitPending = true;
+        m_exitRetry.start();
+        return;
+    }
 }
 
 void CMainFrame::retryExit()
