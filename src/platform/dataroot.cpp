@@ -27,12 +27,31 @@ std::filesystem::path homeFolder()
     return "/tmp";
 }
 
+// A relative $VANTOREL_HOME counts from the working directory of the moment it
+// is first read. The calendar then makes the data root its working directory,
+// so the variable is rewritten to the absolute folder at once: later reads,
+// and the programs it starts, keep meaning the same folder.
+std::filesystem::path pinnedHome(std::filesystem::path home)
+{
+    if (home.is_absolute())
+        return home;
+    std::error_code ec;
+    auto absolute = std::filesystem::absolute(home, ec);
+    if (ec)
+        return home;
+    absolute = absolute.lexically_normal();
+    if (!absolute.has_filename()) // "vt/" names the same folder as "vt"
+        absolute = absolute.parent_path();
+    ::setenv("VANTOREL_HOME", absolute.c_str(), 1);
+    return absolute;
+}
+
 } // namespace
 
 std::filesystem::path dataRoot()
 {
     if (auto p = fromEnv("VANTOREL_HOME"); !p.empty())
-        return p;
+        return pinnedHome(std::move(p));
     auto xdg = fromEnv("XDG_DATA_HOME");
     // The XDG rules ignore a relative path in this variable.
     if (xdg.empty() || xdg.is_relative())

@@ -10,6 +10,9 @@ namespace vt {
 //   $VANTOREL_HOME, else $XDG_DATA_HOME/vantorel-calendar,
 //   else $HOME/.local/share/vantorel-calendar.
 // Read from the environment on every call, so a test can point it elsewhere.
+// Always absolute: a relative $VANTOREL_HOME is taken from the working
+// directory at the first call and written back to the environment as the
+// absolute folder, so changing directory later does not move the data root.
 std::filesystem::path dataRoot();
 
 // dataRoot(), created (mode 0700) when missing. Returns an empty path when the

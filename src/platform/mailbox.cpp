@@ -219,7 +219,23 @@ std::optional<std::int64_t> sendMessage(std::string_view windowTitle, const Wind
     return static_cast<std::int64_t>(getU64(reply));
 }
 
-MailboxListener::MailboxListener(std::filesystem::path path, UniqueFd socket, UniqueFd lock, Handler handler)
+MailboxReply::MailboxReply(UniqueFd connection, bool wanted) : m_connection(std::move(connection)), m_wanted(wanted)
+{
+}
+
+void MailboxReply::send(std::int64_t result)
+{
+    if (!m_connection)
+        return;
+    if (m_wanted) {
+        char reply[8];
+        putU64(reply, static_cast<std::uint64_t>(result));
+        ::send(m_connection.get(), reply, sizeof reply, MSG_NOSIGNAL | MSG_DONTWAIT);
+    }
+    m_connection = UniqueFd();
+}
+
+MailboxListener::MailboxListener(std::filesystem::path path, UniqueFd socket, UniqueFd lock, DeferredHandler handler)
     : m_path(std::move(path)), m_socket(std::move(socket)), m_lock(std::move(lock)), m_handler(std::move(handler))
 {
 }
@@ -231,6 +247,14 @@ MailboxListener::~MailboxListener()
 }
 
 std::unique_ptr<MailboxListener> MailboxListener::listen(std::string_view windowTitle, Handler handler)
+{
+    return listenDeferred(windowTitle, [handler = std::move(handler)](const WindowMessage &msg, MailboxReply reply) {
+        reply.send(handler ? handler(msg) : 0);
+    });
+}
+
+std::unique_ptr<MailboxListener> MailboxListener::listenDeferred(std::string_view windowTitle,
+                                                                 DeferredHandler handler)
 {
     const auto path = mailboxPath(windowTitle);
     if (!ensurePrivateFolder(path.parent_path()))
@@ -278,12 +302,11 @@ void MailboxListener::processPending()
         msg.wParam = static_cast<std::int64_t>(getU64(frame + 16));
         msg.lParam = static_cast<std::int64_t>(getU64(frame + 24));
         const bool wantsReply = (getU32(frame + 4) & kWantsReply) != 0;
-        const std::int64_t result = m_handler ? m_handler(msg) : 0;
-        if (wantsReply) {
-            char reply[8];
-            putU64(reply, static_cast<std::uint64_t>(result));
-            ::send(conn.get(), reply, sizeof reply, MSG_NOSIGNAL | MSG_DONTWAIT);
-        }
+        MailboxReply reply(std::move(conn), wantsReply);
+        if (m_handler)
+            m_handler(msg, std::move(reply));
+        else
+            reply.send(0);
     }
 }
 

@@ -48,6 +48,23 @@ bool postMessage(std::string_view windowTitle, const WindowMessage &msg);
 std::optional<std::int64_t> sendMessage(std::string_view windowTitle, const WindowMessage &msg,
                                         std::chrono::milliseconds timeout = std::chrono::seconds(5));
 
+// The answer to one message, which the listener may give after its handler
+// has returned (when the work the message asked for is done). A sender that
+// waits gets the result; dropping the reply unanswered closes the connection,
+// and the sender then gets no answer at once instead of at its time limit.
+class MailboxReply {
+public:
+    MailboxReply() = default;
+    MailboxReply(UniqueFd connection, bool wanted);
+    // Sends the result to a sender that waits for it; only the first call
+    // sends anything.
+    void send(std::int64_t result);
+
+private:
+    UniqueFd m_connection;
+    bool m_wanted = false;
+};
+
 // The listening side. Owns the socket and a lock beside it for its lifetime;
 // a socket left behind by a killed program is detected and replaced, a live
 // one is not touched. Runs on the caller's thread: watch fd() for
@@ -55,25 +72,29 @@ std::optional<std::int64_t> sendMessage(std::string_view windowTitle, const Wind
 class MailboxListener {
 public:
     using Handler = std::function<std::int64_t(const WindowMessage &)>;
+    // Answers through the reply, at once or later.
+    using DeferredHandler = std::function<void(const WindowMessage &, MailboxReply)>;
 
-    // nullptr when another live listener has the title, or on error.
+    // nullptr when another live listener has the title, or on error. The
+    // handler's result is the reply.
     static std::unique_ptr<MailboxListener> listen(std::string_view windowTitle, Handler handler);
+    static std::unique_ptr<MailboxListener> listenDeferred(std::string_view windowTitle, DeferredHandler handler);
     ~MailboxListener();
     MailboxListener(const MailboxListener &) = delete;
     MailboxListener &operator=(const MailboxListener &) = delete;
 
     int fd() const { return m_socket.get(); }
     // Accepts every waiting connection and hands each message to the handler;
-    // a sender that waits gets the handler's result back.
+    // a sender that waits gets the handler's result (or its reply) back.
     void processPending();
 
 private:
-    MailboxListener(std::filesystem::path path, UniqueFd socket, UniqueFd lock, Handler handler);
+    MailboxListener(std::filesystem::path path, UniqueFd socket, UniqueFd lock, DeferredHandler handler);
 
     std::filesystem::path m_path;
     UniqueFd m_socket;
     UniqueFd m_lock;
-    Handler m_handler;
+    DeferredHandler m_handler;
 };
 
 } // namespace vt

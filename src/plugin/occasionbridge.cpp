@@ -39,7 +39,7 @@ std::optional<std::string> bridgeUserPath(Registry &registry, std::optional<std:
         key = registry.create(RegRoot::Machine, keyPath);
 
     if (key) {
-        if (auto stored = key->queryString(RegLayout::UserPath); stored && !stored->empty()) {
+        if (auto stored = givenUserPath(key->queryString(RegLayout::UserPath))) {
             // A relative folder counts from the program folder, as the calendar reads it.
             if (std::filesystem::path(*stored).is_relative())
                 return (std::filesystem::path(bridgeProgramPath(registry)) / *stored).string();

@@ -6,6 +6,7 @@
 #include "settings/registrylayout.h"
 #include "settings/username.h"
 #include "store/categories.h"
+#include "store/occasionfields.h"
 
 namespace vt {
 namespace {
@@ -59,12 +60,41 @@ bool bridgeDeleteOccasionName(Registry &registry, char code)
 
 std::optional<std::string> bridgeOccasionName(Registry &registry, char code, std::optional<std::string_view> user)
 {
+    const char upper = categoryUpper(code);
+    // An empty value is a name nobody gave: the code keeps its own name.
+    const auto named = [&]() -> std::optional<std::string> {
+        if (upper == 0)
+            return std::nullopt;
+        auto value = registry.queryString(RegRoot::Machine, occasionsKeyPath(), std::string(1, upper));
+        if (!value || value->empty())
+            return std::nullopt;
+        return value;
+    };
+    // The built-in codes are named by the program or the registry alone, so
+    // asking for one never resolves (and so registers) the user; a bad name
+    // is still refused.
+    if (user && !isValidUserName(*user))
+        return std::nullopt;
+    switch (upper) {
+    case Category::Anniversary: return "Anniversary";
+    case Category::Birthday: return "Birthday";
+    case Category::Holiday: return named().value_or("Holiday");
+    case Category::Meeting: return named().value_or("Meeting");
+    case Category::Special: return named().value_or("Special");
+    case Category::Miscellaneous: return named();
+    default: break;
+    }
+
     const auto folder = bridgeUserPath(registry, user);
     if (!folder)
         return std::nullopt;
     // A folder relative to the calling program's working directory is none.
     const std::filesystem::path path(*folder);
-    return givenCategoryName(code, path.is_absolute() ? path : std::filesystem::path(), registry);
+    if (path.is_absolute()) {
+        if (auto record = findCategoryRecord(path, upper))
+            return record->name.empty() ? std::nullopt : std::optional<std::string>(std::move(record->name));
+    }
+    return named();
 }
 
 } // namespace vt

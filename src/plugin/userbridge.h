@@ -30,6 +30,8 @@ bool bridgeDeleteOccasionName(Registry &registry, char code);
 // The name of a category for a user (nullopt: the default user), as the
 // user's folder and the registry give it; nullopt when the code has no name of
 // its own ('O' and custom codes nobody named) or the user name is not valid.
+// Only custom codes look into the user's folder (registering a user met for
+// the first time); an empty registry value counts as no name.
 std::optional<std::string> bridgeOccasionName(Registry &registry, char code, std::optional<std::string_view> user);
 
 } // namespace vt

@@ -259,7 +259,7 @@ bool ResolveUserFolder(ConfigState &state, const ConfigEnvironment &env)
 
     std::optional<std::string> stored;
     if (auto key = env.registry.open(RegRoot::Machine, keyPath, RegKey::Access::Read))
-        stored = key->queryString(RegLayout::UserPath);
+        stored = givenUserPath(key->queryString(RegLayout::UserPath));
     std::string folder;
     if (stored) {
         folder = *stored;

@@ -10,4 +10,11 @@ std::string userKeyPath(std::string_view userName)
     return path;
 }
 
+std::optional<std::string> givenUserPath(std::optional<std::string> stored)
+{
+    if (!stored || stored->find_first_not_of(" \t") == std::string::npos)
+        return std::nullopt;
+    return stored;
+}
+
 } // namespace vt

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -42,6 +43,12 @@ inline constexpr const char *ClientName = "Vantorel Calendar";
 inline constexpr const char *ClientCommandKey = "Software\\Clients\\Calendar\\Vantorel Calendar\\shell\\open\\command\\";
 
 } // namespace RegLayout
+
+// A user's "Path" as read from the registry, or nullopt when it gives no
+// folder: missing, empty, or nothing but blanks. The calendar and calbridge
+// both go through here, so a value that names no folder sends both to the
+// same default one instead of one of them to the data root itself.
+std::optional<std::string> givenUserPath(std::optional<std::string> stored);
 
 // The key of one user under RegLayout::UsersKey. The name must have passed
 // isValidUserName (a "\" in it would name another key).

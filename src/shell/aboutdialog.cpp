@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "widgets/trayicons.h"
+#include "notify/qt/mainframe.h"
 #include "platform/qt/qtstrings.h"
 #include "platform/version.h"
 #include "shell/creditsscroller.h"
@@ -151,7 +152,7 @@ CAboutDlg::CAboutDlg(Registry &registry, QWidget *parent) : QDialog(parent)
     layout->addLayout(right);
 }
 
-void ShowAbout(Registry &registry)
+void ShowAbout(Registry &registry, const std::function<void(QWidget *)> &opened)
 {
     const QString title = QString::fromLatin1(CAboutDlg::kTitle);
     for (QWidget *w : QApplication::topLevelWidgets()) {
@@ -162,7 +163,16 @@ void ShowAbout(Registry &registry)
         }
     }
     CAboutDlg dlg(registry);
+    if (opened)
+        opened(&dlg);
     dlg.exec();
+}
+
+void connectAboutBox(CMainFrame &frame, Registry &registry)
+{
+    QObject::connect(&frame, &CMainFrame::aboutRequested, &frame, [&frame, &registry] {
+        ShowAbout(registry, [&frame](QWidget *about) { frame.registerOpenWindow(about, OpenWindowKind::Viewer); });
+    });
 }
 
 } // namespace vt

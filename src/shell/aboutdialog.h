@@ -1,8 +1,12 @@
 #pragma once
 
+#include <functional>
+
 #include <QDialog>
 
 namespace vt {
+
+class CMainFrame;
 
 class CreditsScroller;
 class Registry;
@@ -36,7 +40,11 @@ private:
 };
 
 // ShowAbout: the open About box comes to the front; otherwise a new one is
-// shown modally.
-void ShowAbout(Registry &registry);
+// shown modally; `opened` learns of the new box before it runs.
+void ShowAbout(Registry &registry, const std::function<void(QWidget *)> &opened = {});
+
+// The frame's "&About" opens the About box, registered with the frame as a
+// viewer (closed, not waited for, when the program exits).
+void connectAboutBox(CMainFrame &frame, Registry &registry);
 
 } // namespace vt

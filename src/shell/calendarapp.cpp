@@ -114,7 +114,7 @@ int runCalendar(int argc, char *argv[])
     SignalWatcher sessionEnd({SIGTERM, SIGINT, SIGHUP});
     QObject::connect(&sessionEnd, &SignalWatcher::received, &frame,
                      [&frame](int) { frame.requestExit(CMainFrame::ExitSource::Session); });
-    QObject::connect(&frame, &CMainFrame::aboutRequested, &frame, [&registry] { ShowAbout(registry); });
+    connectAboutBox(frame, registry);
     QObject::connect(&frame, &CMainFrame::closed, &app, &QCoreApplication::quit, Qt::QueuedConnection);
 
     app.exec();

@@ -1,6 +1,9 @@
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "notify/daywatch.h"
+#include "notify/exitdecision.h"
 #include "notify/framemessages.h"
 #include "notify/registeredlists.h"
 #include "notify/traytip.h"
@@ -14,6 +17,29 @@ namespace {
 std::int64_t at(int y, int mo, int d, int h, int mi, int s = 0)
 {
     return *localToEpoch(LocalFields{y, mo, d, h, mi, s});
+}
+
+TEST(MenuExit, WhatTheOpenWindowsDecide)
+{
+    using K = OpenWindowKind;
+    using S = MenuExitStep;
+    struct Case {
+        const char *name;
+        std::vector<K> open;
+        S step;
+    };
+    const Case cases[] = {
+        {"nothing open", {}, S::Exit},
+        {"About box", {K::Viewer}, S::CloseViewersAndExit},
+        {"viewer and help", {K::Viewer, K::Viewer}, S::CloseViewersAndExit},
+        {"editor", {K::Editor}, S::ShowEditor},
+        {"editor over a viewer", {K::Viewer, K::Editor}, S::ShowEditor},
+        {"settings", {K::SettingsSheet}, S::RefuseForSettings},
+        {"editor over the settings", {K::SettingsSheet, K::Editor}, S::RefuseForSettings},
+        {"viewer beside the settings", {K::Viewer, K::SettingsSheet}, S::RefuseForSettings},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(decideMenuExit(c.open), c.step) << c.name;
 }
 
 TEST(TrayTip, EmptyFormatHasNoLeadingZerosAndAFormatIsUsed)

@@ -10,6 +10,7 @@
 
 #include "notify/framemessages.h"
 #include "notify/qt/mainframe.h"
+#include "shell/aboutdialog.h"
 #include "notify/qt/notificationdlg.h"
 #include "notify/qt/trayicon.h"
 #include "widgets/trayicons.h"
@@ -20,6 +21,7 @@
 #include "settings/configuration.h"
 #include "settings/programlists.h"
 #include "settings/scheduledprograms.h"
+#include "store/occasionpair.h"
 #include "support/testsupport.h"
 
 using namespace vt;
@@ -124,17 +126,26 @@ private slots:
     {
         makeFrame(at(2031, 12, 24, 19, 0));
         QSignalSpy scans(frame.get(), &CMainFrame::fullScanDone);
+        const auto file = PairLocation::ofYear(root->path(), 2031).vdbPath();
+        // The frame runs its event loop while the saver waits for its reply.
         QProcess saver;
+        QSignalSpy finished(&saver, &QProcess::finished);
         saver.start(QStringLiteral(SAVER_PATH),
-                    {"2031", "12", "24", "18", "0", "Carols at the town hall"});
-        QVERIFY(saver.waitForFinished(20000));
+                    {"2031", "12", "24", "18", "0", "Carols at the town hall", QString::fromStdString(file.string())});
+        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 20000);
         QCOMPARE(saver.exitCode(), 0);
-        QTRY_COMPARE(scans.count(), 1);
+        QCOMPARE(scans.count(), 1);
         CNotificationDlg *window = frame->notificationWindow();
         QVERIFY(window);
         QVERIFY(window->isVisible());
         QCOMPARE(window->findChild<QPlainTextEdit *>(QStringLiteral("1070"))->toPlainText(),
                  QStringLiteral("Carols at the town hall"));
+        // When the save returned, the rescan had already run: the occasion
+        // the saver read back carries the scan's notified mark.
+        const QByteArray seen = saver.readAllStandardOutput();
+        const std::string now = test::readFile(file);
+        QCOMPARE(seen.size(), qsizetype(now.size()));
+        QVERIFY2(seen.toStdString() == now, "the saver was answered before the rescan it asked for");
         // Marked: the next scan announces nothing new.
         frame->handleMessage({Msg::Reload, 0, 0});
         QCOMPARE(window->entries().size(), std::size_t{1});
@@ -306,6 +317,72 @@ private slots:
         frame->handleMessage({Msg::Reload, 0, 0});
         frame->timerTick(CMainFrame::DayTimer); // nothing runs after closing
         QCOMPARE(messages.texts().size(), std::size_t{1});
+    }
+
+    void exitFromTheMenuWithARegisteredSettingsSheetIsRefused()
+    {
+        makeFrame(at(2005, 12, 5, 10, 0));
+        QSignalSpy closed(frame.get(), &CMainFrame::closed);
+        QDialog settings; // stands in for the settings sheet, whatever its title
+        settings.setWindowModality(Qt::ApplicationModal);
+        frame->registerOpenWindow(&settings, OpenWindowKind::SettingsSheet);
+        settings.show();
+        frame->onCommand(FrameCmd::Exit);
+        QCOMPARE(closed.count(), 0);
+        QVERIFY(settings.isVisible());
+        QCOMPARE(messages.texts(), std::vector<std::string>{CMainFrame::kMustSaveSettings});
+        // Closed, it no longer stands in the way.
+        settings.hide();
+        frame->onCommand(FrameCmd::Exit);
+        QCOMPARE(closed.count(), 1);
+    }
+
+    void exitFromTheMenuClosesViewersAndKeepsEditors()
+    {
+        struct Case {
+            const char *name;
+            std::optional<OpenWindowKind> kind; // nullopt: a dialog that said nothing
+            bool exits;
+        };
+        const Case cases[] = {
+            {"viewer", OpenWindowKind::Viewer, true},
+            {"editor", OpenWindowKind::Editor, false},
+            {"unregistered modal dialog", std::nullopt, false},
+        };
+        for (const Case &c : cases) {
+            messages.clear();
+            makeFrame(at(2005, 12, 5, 10, 0));
+            QSignalSpy closed(frame.get(), &CMainFrame::closed);
+            QDialog dialog;
+            dialog.setWindowModality(Qt::ApplicationModal);
+            QSignalSpy rejected(&dialog, &QDialog::rejected);
+            if (c.kind)
+                frame->registerOpenWindow(&dialog, *c.kind);
+            dialog.show();
+            frame->onCommand(FrameCmd::Exit);
+            if (c.exits) {
+                QVERIFY2(rejected.count() == 1, c.name);
+                QTRY_COMPARE(closed.count(), 1);
+                QVERIFY2(messages.texts().empty(), c.name);
+            } else {
+                QVERIFY2(rejected.count() == 0 && dialog.isVisible(), c.name);
+                QTest::qWait(300);
+                QVERIFY2(closed.count() == 0, c.name);
+                QCOMPARE(messages.texts(), std::vector<std::string>{kFinishDialogFirst});
+            }
+        }
+    }
+
+    void theAboutBoxClosesOnExit()
+    {
+        makeFrame(at(2005, 12, 5, 10, 0));
+        connectAboutBox(*frame, *registry);
+        QSignalSpy closed(frame.get(), &CMainFrame::closed);
+        // Exit chosen while the modal About box runs.
+        QTimer::singleShot(100, frame.get(), [this] { frame->onCommand(FrameCmd::Exit); });
+        frame->onCommand(FrameCmd::About);
+        QTRY_COMPARE(closed.count(), 1);
+        QVERIFY(messages.texts().empty());
     }
 
     void sessionEndCancelsDialogsAndEnds()

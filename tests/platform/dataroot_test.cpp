@@ -64,5 +64,27 @@ TEST(DataRoot, EnsureCreatesTheFolder)
     EXPECT_TRUE(std::filesystem::is_directory(inner));
 }
 
+// The program changes into its data root; a relative $VANTOREL_HOME must not
+// then name a folder inside it.
+TEST(DataRoot, ARelativeHomeIsTakenFromWhereTheProgramStarted)
+{
+    test::TempDataRoot root;
+    const auto start = root.path() / "x";
+    std::filesystem::create_directories(start);
+    const auto before = std::filesystem::current_path();
+    std::filesystem::current_path(start);
+    for (const char *relative : {"vt", "./vt/", "vt//"}) {
+        ScopedEnv home("VANTOREL_HOME", relative);
+        const auto made = ensureDataRoot();
+        EXPECT_EQ(made, start / "vt") << relative;
+        std::filesystem::current_path(made);
+        EXPECT_EQ(dataRoot(), start / "vt") << relative;
+        EXPECT_STREQ(std::getenv("VANTOREL_HOME"), (start / "vt").c_str()) << "programs started later agree";
+        EXPECT_FALSE(std::filesystem::exists(start / "vt" / "vt"));
+        std::filesystem::current_path(start);
+    }
+    std::filesystem::current_path(before);
+}
+
 } // namespace
 } // namespace vt

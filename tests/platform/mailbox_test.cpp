@@ -3,6 +3,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <map>
+#include <optional>
+#include <thread>
+
 #include <gtest/gtest.h>
 
 #include "platform/mailbox.h"
@@ -87,6 +91,57 @@ TEST_F(Messages, PostAndSendCrossProcesses)
     // The window-exists probe sends nothing; the messages arrive in order.
     EXPECT_EQ(lines, "1034 7 -8\n1125 0 0\n0 1099511627776 2\n");
     EXPECT_FALSE(windowExists(kTitle)) << "the listener removed its socket";
+}
+
+// A listener may answer after its handler has returned, in any order; a reply
+// it drops tells the sender at once that no answer comes.
+TEST_F(Messages, RepliesGivenLaterOrDropped)
+{
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        std::map<std::uint32_t, MailboxReply> held;
+        bool done = false;
+        auto listener = MailboxListener::listenDeferred(kTitle, [&](const WindowMessage &m, MailboxReply reply) {
+            if (m.id == 3)
+                return; // dropped unanswered
+            done = m.id == 0;
+            held.emplace(m.id, std::move(reply));
+            if (held.count(1) && held.count(2)) {
+                held[2].send(20);
+                held[1].send(10);
+            }
+            if (done)
+                held[0].send(0);
+        });
+        const char ok = listener ? 'y' : 'n';
+        if (::write(ready[1], &ok, 1) != 1 || !listener)
+            ::_exit(1);
+        while (!done) {
+            pollfd p{listener->fd(), POLLIN, 0};
+            if (::poll(&p, 1, 5000) <= 0)
+                ::_exit(2);
+            listener->processPending();
+        }
+        ::_exit(0);
+    }
+    char ok = 0;
+    ASSERT_EQ(::read(ready[0], &ok, 1), 1);
+    ASSERT_EQ(ok, 'y');
+    std::optional<std::int64_t> first;
+    std::thread early([&] { first = sendMessage(kTitle, {1, 0, 0}, std::chrono::seconds(20)); });
+    EXPECT_EQ(sendMessage(kTitle, {2, 0, 0}, std::chrono::seconds(20)), 20);
+    early.join();
+    EXPECT_EQ(first, 10);
+    // Unanswered: nothing, and the listener is still there for the next one
+    // (were the connection kept open, this would wait until the listener
+    // gave up and exited with 2).
+    EXPECT_FALSE(sendMessage(kTitle, {3, 0, 0}, std::chrono::seconds(20)));
+    EXPECT_EQ(sendMessage(kTitle, {0, 0, 0}, std::chrono::seconds(20)), 0);
+    EXPECT_EQ(wait(pid), 0);
+    ::close(ready[0]);
+    ::close(ready[1]);
 }
 
 TEST_F(Messages, SendTimesOutWhenTheListenerDoesNotAnswer)

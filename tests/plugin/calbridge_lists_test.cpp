@@ -51,7 +51,8 @@ TEST_F(CalbridgeLists, CurrentUser)
         const char *stored;
         const char *shown;
     };
-    const Case cases[] = {{"Anna", "Anna"}, {"", "(default user)"}, {"../etc", "(default user)"}};
+    const Case cases[] = {{"Anna", "Anna"}, {"", "(default user)"}, {"../etc", "(default user)"},
+                          {"calendar", "(default user)"}, {"CALENDAR", "(default user)"}};
     for (const Case &c : cases) {
         setLastUser(c.stored);
         ASSERT_EQ(bridge().currentUser(buf, sizeof buf), 1) << c.stored;
@@ -153,6 +154,53 @@ TEST_F(CalbridgeLists, OccasionNames)
     EXPECT_EQ(bridge().getName('B', nullptr, 4), 0);
     EXPECT_EQ(bridge().getName('B', buf, 0), 0);
     EXPECT_EQ(bridge().getNameForUser('B', buf, sizeof buf, "a/b"), 0);
+}
+
+TEST_F(CalbridgeLists, BuiltInCodesLeaveTheUsersAlone)
+{
+    char buf[64];
+    const std::string zed = userKeyPath("Zed");
+    for (int code : {'A', 'b', 'S', 'M', 'H', 'O'}) {
+        bridge().getNameForUser(code, buf, 40, "Zed");
+        EXPECT_FALSE(reg().open(RegRoot::Machine, zed)) << char(code) << " registered Zed";
+    }
+    EXPECT_FALSE(std::filesystem::exists(root.path() / "Zed"));
+    ASSERT_EQ(bridge().getNameForUser('A', buf, 40, "Zed"), 1);
+    EXPECT_EQ(std::string(buf), "Anniversary");
+    // A custom code is looked up in the user's folder, which registers Zed.
+    EXPECT_EQ(bridge().getNameForUser('{', buf, 40, "Zed"), 0);
+    EXPECT_TRUE(reg().open(RegRoot::Machine, zed));
+    // A name refused as a user name stays refused.
+    EXPECT_EQ(bridge().getNameForUser('A', buf, 40, "calendar"), 0);
+}
+
+TEST_F(CalbridgeLists, AnEmptyNameIsNoName)
+{
+    char path[512];
+    ASSERT_EQ(bridge().userPath(nullptr, path, sizeof path), 1);
+    CategoryRecord work;
+    work.code = '{';
+    work.name = "Work";
+    test::writeFile(std::filesystem::path(path) / kCategoryFileName, encodeToBytes(work));
+
+    struct Case {
+        int code;
+        int result;
+        const char *name;
+    };
+    // Every code given an empty name answers as if it had none.
+    const Case cases[] = {{'S', 1, "Special"}, {'M', 1, "Meeting"}, {'H', 1, "Holiday"},
+                          {'O', 0, ""},        {'{', 1, "Work"},    {'}', 0, ""}};
+    char buf[64];
+    for (const Case &c : cases) {
+        ASSERT_EQ(bridge().setName(c.code, ""), 1) << char(c.code);
+        std::memset(buf, 'z', sizeof buf);
+        EXPECT_EQ(bridge().getNameForUser(c.code, buf, sizeof buf, nullptr), c.result) << char(c.code);
+        EXPECT_EQ(std::string(buf), c.name) << char(c.code);
+        std::memset(buf, 'z', sizeof buf);
+        EXPECT_EQ(bridge().getName(c.code, buf, sizeof buf), c.result) << char(c.code);
+        EXPECT_EQ(std::string(buf), c.name) << char(c.code);
+    }
 }
 
 TEST_F(CalbridgeLists, ProgramsAndTools)

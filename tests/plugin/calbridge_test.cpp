@@ -211,6 +211,19 @@ TEST_F(Calbridge, UserPaths)
     ASSERT_EQ(bridge().userPath("Carol", buf, sizeof buf), 1);
     EXPECT_EQ(std::string(buf), "/opt/vantorel/Carol");
 
+    // An empty or blank "Path" is a missing one: the user's own folder, as
+    // the calendar gives it, never the program folder.
+    for (const char *blank : {"", "  "}) {
+        ASSERT_TRUE(reg.setString(RegRoot::Machine, std::string(kProductKey) + "\\Users\\Erin", "Path", blank));
+        ASSERT_EQ(bridge().userPath("Erin", buf, sizeof buf), 1);
+        EXPECT_EQ(std::string(buf), "/opt/vantorel/Erin");
+        EXPECT_EQ(userPathValue("Erin"), "/opt/vantorel/Erin");
+    }
+    // "calendar" would share the default user's settings file.
+    EXPECT_EQ(bridge().userPath("Calendar", buf, sizeof buf), 0);
+    EXPECT_EQ(bridge().saveEx(2030, 7, 1, 8, 0, "Flight", 1, 'O', 0, "calendar"), 0);
+    EXPECT_FALSE(userPathValue("calendar"));
+
     // Too small a buffer gets nothing, and the stored path stays whole.
     std::memset(buf, 'z', sizeof buf);
     EXPECT_EQ(bridge().userPath("Dave", buf, 10), 0);

@@ -284,19 +284,36 @@ TEST_F(Configuration, UserFolders)
     ASSERT_TRUE(ResolveUserFolder(state, env));
     EXPECT_EQ(state.userFolder, (root.path() / "bobs").string() + "/");
 
-    for (const char *bad : {"", "..", "a\\b", "x/../../etc"}) {
+    for (const char *bad : {"", "..", "a\\b", "x/../../etc", "calendar", "CALENDAR"}) {
         state.currentUser = bad;
         EXPECT_FALSE(ResolveUserFolder(state, env)) << bad;
         EXPECT_EQ(state.userFolder, "");
     }
 }
 
+// A named user whose "Path" names no folder must never end up on the default
+// user's files in the program folder: it gets its own folder, as calbridge
+// gives it for the same value.
+TEST_F(Configuration, AnEmptyOrBlankUserPathIsAMissingOne)
+{
+    for (const char *stored : {"", " ", " \t "}) {
+        ASSERT_TRUE(registry.setString(RegRoot::Machine, userKeyPath("Zoe"), "Path", stored));
+        state.currentUser = "Zoe";
+        ASSERT_TRUE(ResolveUserFolder(state, env)) << '"' << stored << '"';
+        EXPECT_EQ(state.userFolder, (root.path() / "Zoe").string() + "/") << '"' << stored << '"';
+        EXPECT_EQ(machine(userKeyPath("Zoe").c_str(), "Path"), (root.path() / "Zoe").string());
+    }
+    EXPECT_EQ(givenUserPath(std::nullopt), std::nullopt);
+    EXPECT_EQ(givenUserPath(" x "), " x ");
+}
+
 TEST(UserName, CheckedTheSameWayEverywhere)
 {
-    for (const char *good : {"Anna", "(default user)", "a", "Ünïcode bytes \xe9", "...", "a.b", "123456789012345678901234567890"})
+    for (const char *good : {"Anna", "(default user)", "calendars", "calenda", "my calendar", "a", "Ünïcode bytes \xe9", "...", "a.b", "123456789012345678901234567890"})
         EXPECT_TRUE(isValidUserName(good)) << good;
+    // "calendar" in any case would share "calendar.cfg" with the default user.
     for (const char *bad : {"", ".", "..", "a/b", "a\\b", "a*", "a?", "a\"", "a<", "a>", "a|", "tab\there",
-                            "del\x7f", "1234567890123456789012345678901"})
+                            "del\x7f", "1234567890123456789012345678901", "calendar", "Calendar", "CALENDAR", "cAlEnDaR"})
         EXPECT_FALSE(isValidUserName(bad)) << bad;
     EXPECT_FALSE(isValidUserName(std::string("nul\0x", 5)));
 }

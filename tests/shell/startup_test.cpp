@@ -84,7 +84,7 @@ TEST_F(StartUp, ExitCountsTheRunAndSaves)
 
 TEST_F(StartUp, ALastUserThatIsNoValidNameFallsBackToTheDefaultUser)
 {
-    for (const char *bad : {"", "../../etc", "a\\b", "1234567890123456789012345678901"}) {
+    for (const char *bad : {"", "../../etc", "a\\b", "1234567890123456789012345678901", "calendar", "Calendar"}) {
         setLastUser(bad);
         startUpConfiguration(state, env, root.path());
         EXPECT_EQ(state.currentUser, "(default user)") << bad;

@@ -112,17 +112,22 @@ bool CMainFrame::handOverToRunningInstance()
 bool CMainFrame::create()
 {
     QPointer<CMainFrame> self(this);
-    m_mailbox = MailboxListener::listen(kMainWindowTitle, [self](const WindowMessage &msg) -> std::int64_t {
+    m_mailbox = MailboxListener::listenDeferred(kMainWindowTitle, [self](const WindowMessage &msg, MailboxReply reply) {
         // Handled after the current event, never inside a scan or a
-        // closing frame.
+        // closing frame. A sender that waits is answered once the message
+        // has been handled: after a reload it can count on the rescan having
+        // seen its occasions. A frame gone meanwhile drops the reply, which
+        // tells the sender at once.
+        auto pending = std::make_shared<MailboxReply>(std::move(reply));
         QMetaObject::invokeMethod(
             self.data(),
-            [self, msg] {
-                if (self)
-                    self->handleMessage(msg);
+            [self, msg, pending] {
+                if (!self)
+                    return;
+                self->handleMessage(msg);
+                pending->send(0);
             },
             Qt::QueuedConnection);
-        return 0;
     });
     if (!m_mailbox)
         return false;
@@ -322,10 +327,40 @@ void CMainFrame::toggleSuspend()
     }
 }
 
+void CMainFrame::registerOpenWindow(QWidget *window, OpenWindowKind kind)
+{
+    if (!window)
+        return;
+    std::erase_if(m_registered, [window](const auto &entry) { return !entry.first || entry.first == window; });
+    m_registered.emplace_back(window, kind);
+}
+
+std::vector<CMainFrame::OpenWindow> CMainFrame::openWindows() const
+{
+    std::vector<OpenWindow> open;
+    for (const auto &[window, kind] : m_registered) {
+        if (window && window->isVisible())
+            open.push_back({window.data(), kind});
+    }
+    const auto known = [&](QWidget *w) {
+        return std::any_of(open.begin(), open.end(), [w](const OpenWindow &o) { return o.window == w; });
+    };
+    if (QWidget *settings = topLevelTitled(kSettingsTitle); settings && !known(settings))
+        open.push_back({settings, OpenWindowKind::SettingsSheet});
+    // A modal dialog that said nothing about itself may hold typed input.
+    if (QWidget *modal = QApplication::activeModalWidget(); modal && !known(modal))
+        open.push_back({modal, OpenWindowKind::Editor});
+    return open;
+}
+
 QWidget *CMainFrame::openDialog() const
 {
     if (QWidget *settings = topLevelTitled(kSettingsTitle))
         return settings;
+    for (const auto &[window, kind] : m_registered) {
+        if (window && window->isVisible() && kind == OpenWindowKind::SettingsSheet)
+            return window.data();
+    }
     return QApplication::activeModalWidget();
 }
 
@@ -348,14 +383,7 @@ void CMainFrame::requestExit(ExitSource source)
         return;
     }
     switch (source) {
-    case ExitSource::Menu:
-        // Refused: the user finishes the dialog first.
-        if (open->windowTitle() == QLatin1String(kSettingsTitle)) {
-            bringToFront(open);
-            showMessage(kMustSaveSettings);
-        }
-        bringToFront(open);
-        return;
+    case ExitSource::Menu: exitFromMenu(); return;
     case ExitSource::Session:
         // The session ends whatever the dialogs say; they are cancelled and
         // the program ends once their event loops have unwound.
@@ -370,6 +398,54 @@ void CMainFrame::requestExit(ExitSource source)
     }
     m_exitPending = true;
     m_exitRetry.start();
+}
+
+void CMainFrame::exitFromMenu()
+{
+    const auto open = openWindows();
+    std::vector<OpenWindowKind> kinds;
+    for (const auto &o : open)
+        kinds.push_back(o.kind);
+    const auto first = [&](OpenWindowKind kind) -> QWidget * {
+        for (const auto &o : open) {
+            if (o.kind == kind)
+                return o.window;
+        }
+        return nullptr;
+    };
+    switch (decideMenuExit(kinds)) {
+    case MenuExitStep::Exit: closeNow(); return;
+    case MenuExitStep::RefuseForSettings: {
+        QWidget *settings = first(OpenWindowKind::SettingsSheet);
+        bringToFront(settings);
+        showMessage(kMustSaveSettings);
+        bringToFront(settings);
+        return;
+    }
+    case MenuExitStep::ShowEditor: {
+        QWidget *editor = first(OpenWindowKind::Editor);
+        bringToFront(editor);
+        showMessage(kFinishDialogFirst);
+        bringToFront(editor);
+        return;
+    }
+    case MenuExitStep::CloseViewersAndExit:
+        for (const auto &o : open) {
+            if (auto *dlg = qobject_cast<QDialog *>(o.window))
+                dlg->reject();
+            else
+                o.window->close();
+        }
+        // A modal viewer's event loop unwinds first; the program then ends.
+        if (!openDialog()) {
+            closeNow();
+            return;
+        }
+        m_exitSource = ExitSource::Message;
+        m_exitPending = true;
+        m_exitRetry.start();
+        return;
+    }
 }
 
 void CMainFrame::retryExit()

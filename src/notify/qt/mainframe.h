@@ -5,8 +5,11 @@
 #include <QTimer>
 #include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "notify/daywatch.h"
+#include "notify/exitdecision.h"
 #include "notify/qt/notificationdlg.h"
 #include "notify/notificationscan.h"
 #include "notify/registeredlists.h"
@@ -76,6 +79,10 @@ public:
     void timerTick(int id);
 
     void requestExit(ExitSource source);
+    // A window of the program says what it is while it is open (the
+    // settings sheet, a viewer, an editor), for the rules of "Exit". It is
+    // forgotten when it is destroyed; while hidden it counts as closed.
+    void registerOpenWindow(QWidget *window, OpenWindowKind kind);
     bool isClosed() const { return m_closed; }
     bool isExitPending() const { return m_exitPending; }
 
@@ -109,7 +116,7 @@ public:
     int displayedYear() override;
 
     static constexpr const char *kSettingsTitle = "Calendar Settings ";
-    static constexpr const char *kMustSaveSettings = "You must save or cancel the calendar settings before exiting.";
+    static constexpr const char *kMustSaveSettings = vt::kMustSaveSettings;
 
 signals:
     // Every full scan that ran to its end (not the ones suspension skipped).
@@ -129,6 +136,12 @@ private:
     void rescanFromClock();
     void closeNow();
     QWidget *openDialog() const;
+    struct OpenWindow {
+        QWidget *window;
+        OpenWindowKind kind;
+    };
+    std::vector<OpenWindow> openWindows() const;
+    void exitFromMenu();
     void closeOpenDialogs();
     void retryExit();
     void startProgram(const std::string &command);
@@ -149,6 +162,7 @@ private:
     QTimer m_iconTimer;
     QTimer m_exitRetry;
     QPointer<CNotificationDlg> m_notification;
+    std::vector<std::pair<QPointer<QWidget>, OpenWindowKind>> m_registered;
     // The day the calendar was last opened by the daily opening.
     std::optional<LocalFields> m_dailyOpening;
     bool m_mayAsk = false;
