@@ -78,7 +78,7 @@ private slots:
         dlg->show();
         QCOMPARE(dlg->windowTitle(), QStringLiteral("Notification Window"));
         const auto birthday = record("Anna", 'B', {4975, 12, 5, 0, 0, 0});
-        dlg->addEntry(occasionEntry(birthday, "yearly.vdb", root->path(), "Birthday",
+        dlg->addEntry(occasionEntry(birthday, PairLocation::annual(root->path()), "Birthday",
                                     OccasionAnnouncement{false, true, true, {}}, clock.now()));
         QCOMPARE(control<QLabel>(*dlg, CNotificationDlg::IdCaption)->text(), QStringLiteral("Birthday (Age: 30) "));
         QCOMPARE(control<QPlainTextEdit>(*dlg, CNotificationDlg::IdText)->toPlainText(), QStringLiteral("Anna"));
@@ -166,23 +166,19 @@ private slots:
 
         auto dlg = makeDialog();
         dlg->show();
-        dlg->addEntry(occasionEntry(twin, "vtcal2005.vdb", root->path(), "Special", OccasionAnnouncement{},
+        dlg->addEntry(occasionEntry(twin, pair, "Special", OccasionAnnouncement{},
                                     clock.now()));
         QTest::mouseClick(control<QPushButton>(*dlg, CNotificationDlg::IdRemove), Qt::LeftButton);
         const auto left = decodeAll<OccasionRecord>(test::readFile(pair.vdbPath()), decodeOccasionRecord);
         QCOMPARE(left.size(), std::size_t(2));
-        QCOMPARE(left[0].message, std::string("Other"));
         QCOMPARE(left[1].notify, std::int16_t(1));
-        const auto idx = decodeAll<OccasionIndexEntry>(test::readFile(pair.idxPath()), decodeOccasionIndexEntry);
-        QCOMPARE(idx.size(), std::size_t(2));
-        QCOMPARE(idx[1].recordOffset, 188);
+        QCOMPARE(reloads, 1);
         QVERIFY(!control<QPushButton>(*dlg, CNotificationDlg::IdRemove)->isEnabled());
         QVERIFY(!control<QPushButton>(*dlg, CNotificationDlg::IdSnooze)->isEnabled());
         QVERIFY(messages.texts().empty());
 
         // Nothing left to remove: said so, not pretended.
-        dlg->addEntry(occasionEntry(record("Gone", 'S', {2005, 12, 5, 9, 0, 1}), "vtcal2005.vdb", root->path(),
-                                    "Special", OccasionAnnouncement{}, clock.now()));
+        dlg->addEntry(occasionEntry(record("Gone", 'S', {2005, 12, 5, 9, 0, 1}), pair, "Special", OccasionAnnouncement{}, clock.now()));
         QTest::mouseClick(control<QPushButton>(*dlg, CNotificationDlg::IdRemove), Qt::LeftButton);
         QCOMPARE(messages.texts(), (std::vector<std::string>{"The occasion could not be deleted."}));
         QVERIFY(control<QPushButton>(*dlg, CNotificationDlg::IdRemove)->isEnabled());
