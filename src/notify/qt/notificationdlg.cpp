@@ -102,8 +102,10 @@ CNotificationDlg::CNotificationDlg(NotificationDlgServices services, Notificatio
     m_repeat = new QTimer(this);
     m_repeat->setObjectName(QStringLiteral("repeatTimer"));
     connect(m_repeat, &QTimer::timeout, this, &CNotificationDlg::repeatSound);
-    if (m_settings.soundRepeatMinutes > 0)
-        m_repeat->start(m_settings.soundRepeatMinutes * 60000);
+    if (m_services.currentSound) {
+        if (const int period = soundRepeatIntervalMs(m_services.currentSound().repeatMinutes); period > 0)
+            m_repeat->start(period);
+    }
     updateButtons();
 }
 
@@ -186,9 +188,16 @@ void CNotificationDlg::removeOccasion()
 
 void CNotificationDlg::repeatSound()
 {
+    if (!m_services.currentSound)
+        return;
+    const NotificationSound sound = m_services.currentSound();
+    // A period changed in the options since the last tick takes over; a
+    // repeat turned off keeps the timer so that turning it on again counts.
+    if (const int period = soundRepeatIntervalMs(sound.repeatMinutes); period > 0 && period != m_repeat->interval())
+        m_repeat->start(period);
     const bool suspended = m_services.isSuspended && m_services.isSuspended();
-    if (m_settings.soundRepeatMinutes > 0 && m_settings.playSound && !suspended && m_services.sound)
-        m_services.sound->playFile(m_settings.soundFile);
+    if (repeatPlaysSound(sound, suspended) && m_services.sound)
+        m_services.sound->playFile(sound.soundFile);
 }
 
 void CNotificationDlg::done(int result)
