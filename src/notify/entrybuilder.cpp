@@ -8,14 +8,6 @@
 namespace vt {
 namespace {
 
-// "vtcal2005.vdb" -> "vtcal2005": the name, at most 25 characters, without
-// its last four.
-std::string sourceOf(const std::string &fileName)
-{
-    const std::string name = fileName.substr(0, 25);
-    return name.size() > 4 ? name.substr(0, name.size() - 4) : std::string();
-}
-
 // The advance text of a notice counted in days: the whole days from now to
 // the occasion's day at the current time of day. On the occasion's own day
 // the notice still says how far ahead it is, in hours or minutes.
@@ -51,14 +43,12 @@ std::string advanceCaption(const std::string &caption, int amount, const char *u
     return caption + " - " + std::to_string(amount) + " " + unit + "s in advance";
 }
 
-NotificationEntry occasionEntry(const OccasionRecord &r, const std::string &fileName,
-                                const std::filesystem::path &folder, const std::string &categoryName,
+NotificationEntry occasionEntry(const OccasionRecord &r, const PairLocation &pair, const std::string &categoryName,
                                 const OccasionAnnouncement &how, std::int64_t now)
 {
     NotificationEntry e;
     e.kind = NotifyKind::Occasion;
-    e.source = sourceOf(fileName);
-    e.folder = folder;
+    e.source = pair;
     e.text = r.message;
     e.caption = categoryName;
     e.time = r.date;
@@ -86,12 +76,11 @@ NotificationEntry occasionEntry(const OccasionRecord &r, const std::string &file
     return e;
 }
 
-NotificationEntry eventEntry(const EventRecord &r, const std::string &fileName, const std::filesystem::path &folder)
+NotificationEntry eventEntry(const EventRecord &r, const std::filesystem::path &folder, EventFile file)
 {
     NotificationEntry e;
     e.kind = NotifyKind::Event;
-    e.source = sourceOf(fileName);
-    e.folder = folder;
+    e.source = EventSource{folder, file};
     e.text = r.message;
     e.time = r.date;
     return e;
@@ -101,8 +90,7 @@ NotificationEntry snoozeEntry(const SnoozeRecord &r, const std::filesystem::path
 {
     NotificationEntry e;
     e.kind = NotifyKind::Snoozed;
-    e.source = sourceOf(kSnoozeFileName);
-    e.folder = folder;
+    e.source = SnoozeSource{folder};
     e.text = r.text;
     e.caption = r.caption;
     e.time = r.due;
@@ -115,8 +103,7 @@ NotificationEntry recurringEntry(const RecurringRecord &r, const std::filesystem
 {
     NotificationEntry e;
     e.kind = NotifyKind::Recurring;
-    e.source = std::to_string(r.id);
-    e.folder = folder;
+    e.source = RecurringSource{folder, r.id};
     e.text = r.message;
     e.time = dateValueFromEpoch(now);
     e.caption = categoryName;

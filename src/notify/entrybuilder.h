@@ -28,12 +28,11 @@ struct OccasionAnnouncement {
 };
 
 // The entry of a dated, annual or monthly occasion record: its text, its
-// category name with the advance and count texts, its date. `source` is the
-// record file's name ("vtcal2005.vdb"); the entry keeps it without extension.
-NotificationEntry occasionEntry(const OccasionRecord &r, const std::string &fileName,
-                                const std::filesystem::path &folder, const std::string &categoryName,
+// category name with the advance and count texts, its date. `pair` is the
+// pair the record was read from.
+NotificationEntry occasionEntry(const OccasionRecord &r, const PairLocation &pair, const std::string &categoryName,
                                 const OccasionAnnouncement &how, std::int64_t now);
-NotificationEntry eventEntry(const EventRecord &r, const std::string &fileName, const std::filesystem::path &folder);
+NotificationEntry eventEntry(const EventRecord &r, const std::filesystem::path &folder, EventFile file);
 NotificationEntry snoozeEntry(const SnoozeRecord &r, const std::filesystem::path &folder);
 NotificationEntry recurringEntry(const RecurringRecord &r, const std::filesystem::path &folder,
                                  const std::string &categoryName, bool advance, std::int64_t now);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "notify/entrysource.h"
 #include "store/datevalue.h"
 
 namespace vt {
@@ -33,11 +34,9 @@ struct NotificationEntry {
     int kind = NotifyKind::Text;
     // 0 = may not be snoozed again, 1 = fresh, n > 1 = back from snooze n - 1 times.
     int count = 1;
-    // The record's file name without its extension ("vtcal2005", "yearly"),
-    // or the id of a recurring occasion; empty for text entries.
-    std::string source;
-    // The folder of the record (Remove works there).
-    std::filesystem::path folder;
+    // The file pair, event file or recurring occasion the entry came from,
+    // in its folder (Remove works there); empty for text entries.
+    EntrySource source;
 
     friend bool operator==(const NotificationEntry &, const NotificationEntry &) = default;
 };

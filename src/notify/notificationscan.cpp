@@ -7,6 +7,7 @@
 
 #include "notify/entrybuilder.h"
 #include "notify/schedulecheck.h"
+#include "notify/snoozerequest.h"
 #include "notify/snoozestore.h"
 #include "platform/fileio.h"
 #include "platform/localtime.h"
@@ -87,7 +88,7 @@ struct NotificationScan::Pass {
     // The due and advance checks of one record. `r` is updated in memory
     // when it is marked; returns whether it was announced, and sets `marked`.
     bool checkOccasion(OccasionRecord &r, bool annual, bool shared, const std::filesystem::path &folder,
-                       const std::string &fileName, bool &marked)
+                       const PairLocation &pair, bool &marked)
     {
         marked = false;
         const auto date = readDateValue(r.date);
@@ -128,7 +129,7 @@ struct NotificationScan::Pass {
                 if (!shared) {
                     r.lastNotified = now;
                     marked = true;
-                    announce(occasionEntry(r, fileName, folder, category(),
+                    announce(occasionEntry(r, pair, category(),
                                            OccasionAnnouncement{false, annual, annual, due}, nowEpoch));
                 } else {
                     announce(textEntry(r.message, category(), nowEpoch));
@@ -167,7 +168,7 @@ struct NotificationScan::Pass {
         if (!shared) {
             r.lastNotified = now;
             marked = true;
-            announce(occasionEntry(r, fileName, folder, category(),
+            announce(occasionEntry(r, pair, category(),
                                    OccasionAnnouncement{true, annual && (birthday || anniversary), annual, due},
                                    nowEpoch));
         } else {
@@ -188,7 +189,7 @@ struct NotificationScan::Pass {
             for (std::size_t off = 0; off + OccasionRecord::kSize <= bytes->records.size(); off += OccasionRecord::kSize) {
                 auto r = decodeOccasionRecord(bytes->records.data() + off);
                 bool marked = false;
-                announced += checkOccasion(r, annual, true, folder, fileName, marked) ? 1 : 0;
+                announced += checkOccasion(r, annual, true, folder, pair, marked) ? 1 : 0;
             }
         } else {
             // Decided and marked under the folder's lock, so a writer in
@@ -203,7 +204,7 @@ struct NotificationScan::Pass {
             for (std::size_t off = 0; off + OccasionRecord::kSize <= records->size(); off += OccasionRecord::kSize) {
                 auto r = decodeOccasionRecord(records->data() + off);
                 bool marked = false;
-                announced += checkOccasion(r, annual, false, folder, fileName, marked) ? 1 : 0;
+                announced += checkOccasion(r, annual, false, folder, pair, marked) ? 1 : 0;
                 if (marked) {
                     // Only the last-notified date changes; the rest of the
                     // record's bytes are kept as they are.
@@ -247,7 +248,7 @@ struct NotificationScan::Pass {
                 continue;
             if (r.hour() < local.hour || (r.hour() == local.hour && r.minute() <= local.minute)) {
                 stampEvent(folder, file, ev.offset, now);
-                announce(eventEntry(r, eventFileName(file), folder));
+                announce(eventEntry(r, folder, file));
                 ++announced;
             } else {
                 lower(makeDateValue(local.year, local.month, local.day, r.hour(), r.minute(), 0));
@@ -267,10 +268,10 @@ struct NotificationScan::Pass {
         int count = 0;
         std::vector<const SnoozeEntry *> back;
         for (const auto &s : *entries) {
-            const auto due = linearSeconds(s.record.due);
+            const auto due = snoozeDueMoment(s.record.due);
             if (!due)
                 continue;
-            if (*due > nowLinear) {
+            if (*due > nowEpoch) {
                 lower(s.record.due);
                 continue;
             }
@@ -333,7 +334,7 @@ struct NotificationScan::Pass {
             char mark[4];
             ByteWriter(mark, sizeof mark).i32(0, *stamp);
             writeAllAt(fd.get(), std::string_view(mark, sizeof mark), entry.recordOffset + 8);
-            auto shown = occasionEntry(toOccasionRecord(record), "monthly.vdb", folder,
+            auto shown = occasionEntry(toOccasionRecord(record), pair,
                                        host.categoryName(record.category, folder), OccasionAnnouncement{}, nowEpoch);
             shown.kind = NotifyKind::Monthly;
             announce(std::move(shown));

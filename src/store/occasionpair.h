@@ -32,6 +32,8 @@ struct PairLocation {
     std::filesystem::path idxPath() const;
     std::size_t recordSize() const; // 188 or 176
     std::size_t entrySize() const;  // 20 or 16
+
+    friend bool operator==(const PairLocation &, const PairLocation &) = default;
 };
 
 // Both files of a pair as read at one moment, each cut to its whole records

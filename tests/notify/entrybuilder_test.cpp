@@ -17,7 +17,7 @@ TEST(EntryBuilder, AdvanceCaptions)
         r.notify = notify;
         DateFields due = date;
         due.second = 0;
-        return occasionEntry(r, annual ? "yearly.vdb" : "vtcal2005.vdb", "/u", "Special",
+        return occasionEntry(r, annual ? PairLocation::annual("/u") : PairLocation::ofYear("/u", 2005), "Special",
                              OccasionAnnouncement{advance, false, annual, makeDateValue(due)}, now)
             .caption;
     };
@@ -49,7 +49,7 @@ TEST(EntryBuilder, RecurringAndSnoozedEntries)
     r.advanceUnit = 2;
     EXPECT_EQ(recurringEntry(r, "/u", "Meeting", true, 0).caption, "Meeting - 3 minutes in advance");
     EXPECT_EQ(recurringEntry(r, "/u", "Meeting", false, 0).caption, "Meeting");
-    EXPECT_EQ(recurringEntry(r, "/u", "Meeting", false, 0).source, "42");
+    EXPECT_EQ(recurringEntry(r, "/u", "Meeting", false, 0).source, EntrySource(RecurringSource{"/u", 42}));
 
     const auto back = snoozeEntry(SnoozeRecord{makeDateValue(2005, 1, 1), "t", "Birthday", 2}, "/u");
     EXPECT_EQ(back.count, 3);

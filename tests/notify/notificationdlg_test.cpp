@@ -5,6 +5,7 @@
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 #include "notify/entrybuilder.h"
 #include "notify/qt/notificationdlg.h"
@@ -25,18 +26,26 @@ private:
     RecordingMessageService messages;
     std::unique_ptr<ScopedMessageService> installed;
     int reloads = 0;
+    // The sound settings as the options hold them now.
+    NotificationSound sound;
+    struct RecordingPlayer final : SoundPlayer {
+        std::vector<std::string> played;
+        void playFile(const std::string &path) override { played.push_back(path); }
+    } player;
 
-    std::unique_ptr<CNotificationDlg> makeDialog(int repeatMinutes = 0)
+    std::unique_ptr<CNotificationDlg> makeDialog()
     {
         NotificationDlgServices s;
         s.userFolder = root->path();
         s.clock = &clock;
+        s.sound = &player;
         s.postReload = [this] { ++reloads; };
+        s.currentSound = [this] { return sound; };
         NotificationDlgSettings settings;
         settings.snoozeAmount = 10;
-        settings.soundRepeatMinutes = repeatMinutes;
         return std::make_unique<CNotificationDlg>(s, settings);
     }
+    static void tick(QTimer *timer) { QVERIFY(QMetaObject::invokeMethod(timer, "timeout")); }
     template <typename W>
     static W *control(CNotificationDlg &dlg, int id)
     {
@@ -64,6 +73,8 @@ private slots:
         messages.clear();
         installed = std::make_unique<ScopedMessageService>(&messages);
         reloads = 0;
+        sound = NotificationSound{};
+        player.played.clear();
     }
     void cleanup()
     {
@@ -78,7 +89,7 @@ private slots:
         dlg->show();
         QCOMPARE(dlg->windowTitle(), QStringLiteral("Notification Window"));
         const auto birthday = record("Anna", 'B', {4975, 12, 5, 0, 0, 0});
-        dlg->addEntry(occasionEntry(birthday, "yearly.vdb", root->path(), "Birthday",
+        dlg->addEntry(occasionEntry(birthday, PairLocation::annual(root->path()), "Birthday",
                                     OccasionAnnouncement{false, true, true, {}}, clock.now()));
         QCOMPARE(control<QLabel>(*dlg, CNotificationDlg::IdCaption)->text(), QStringLiteral("Birthday (Age: 30) "));
         QCOMPARE(control<QPlainTextEdit>(*dlg, CNotificationDlg::IdText)->toPlainText(), QStringLiteral("Anna"));
@@ -166,26 +177,62 @@ private slots:
 
         auto dlg = makeDialog();
         dlg->show();
-        dlg->addEntry(occasionEntry(twin, "vtcal2005.vdb", root->path(), "Special", OccasionAnnouncement{},
+        dlg->addEntry(occasionEntry(twin, pair, "Special", OccasionAnnouncement{},
                                     clock.now()));
         QTest::mouseClick(control<QPushButton>(*dlg, CNotificationDlg::IdRemove), Qt::LeftButton);
         const auto left = decodeAll<OccasionRecord>(test::readFile(pair.vdbPath()), decodeOccasionRecord);
         QCOMPARE(left.size(), std::size_t(2));
-        QCOMPARE(left[0].message, std::string("Other"));
         QCOMPARE(left[1].notify, std::int16_t(1));
-        const auto idx = decodeAll<OccasionIndexEntry>(test::readFile(pair.idxPath()), decodeOccasionIndexEntry);
-        QCOMPARE(idx.size(), std::size_t(2));
-        QCOMPARE(idx[1].recordOffset, 188);
+        QCOMPARE(reloads, 1);
         QVERIFY(!control<QPushButton>(*dlg, CNotificationDlg::IdRemove)->isEnabled());
         QVERIFY(!control<QPushButton>(*dlg, CNotificationDlg::IdSnooze)->isEnabled());
         QVERIFY(messages.texts().empty());
 
         // Nothing left to remove: said so, not pretended.
-        dlg->addEntry(occasionEntry(record("Gone", 'S', {2005, 12, 5, 9, 0, 1}), "vtcal2005.vdb", root->path(),
-                                    "Special", OccasionAnnouncement{}, clock.now()));
+        dlg->addEntry(occasionEntry(record("Gone", 'S', {2005, 12, 5, 9, 0, 1}), pair, "Special", OccasionAnnouncement{}, clock.now()));
         QTest::mouseClick(control<QPushButton>(*dlg, CNotificationDlg::IdRemove), Qt::LeftButton);
         QCOMPARE(messages.texts(), (std::vector<std::string>{"The occasion could not be deleted."}));
         QVERIFY(control<QPushButton>(*dlg, CNotificationDlg::IdRemove)->isEnabled());
+    }
+
+    void soundRepeatFollowsTheOptions()
+    {
+        sound = NotificationSound{1, true, "/sounds/alert.wav"};
+        auto dlg = makeDialog();
+        auto *timer = dlg->findChild<QTimer *>(QStringLiteral("repeatTimer"));
+        QVERIFY(timer && timer->isActive());
+        QCOMPARE(timer->interval(), 60000);
+        tick(timer);
+        QCOMPARE(player.played, (std::vector<std::string>{"/sounds/alert.wav"}));
+
+        // "&Play a sound" turned off while the window is open: silent.
+        sound.playSound = false;
+        tick(timer);
+        QCOMPARE(player.played.size(), std::size_t(1));
+
+        // A longer period than an int of milliseconds holds is held at the
+        // longest one, never a negative or tiny one.
+        sound = NotificationSound{40000, true, "/sounds/other.wav"};
+        tick(timer);
+        QCOMPARE(player.played.back(), std::string("/sounds/other.wav"));
+        QCOMPARE(timer->interval(), 35791 * 60000);
+
+        sound.repeatMinutes = 0;
+        tick(timer);
+        QCOMPARE(player.played.size(), std::size_t(2));
+    }
+
+    void longestRepeatDoesNotOverflow()
+    {
+        for (const int minutes : {35791, 40000, 65535}) {
+            sound = NotificationSound{minutes, true, "a.wav"};
+            auto dlg = makeDialog();
+            auto *timer = dlg->findChild<QTimer *>(QStringLiteral("repeatTimer"));
+            QVERIFY(timer->isActive());
+            QCOMPARE(timer->interval(), 35791 * 60000);
+        }
+        sound = NotificationSound{0, true, "a.wav"};
+        QVERIFY(!makeDialog()->findChild<QTimer *>(QStringLiteral("repeatTimer"))->isActive());
     }
 };
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "notify/notificationscan.h"
+#include "notify/snoozerequest.h"
 #include "notify/snoozestore.h"
 #include "platform/registry.h"
 #include "store/categories.h"
@@ -245,6 +246,23 @@ TEST_F(Scan, SnoozedEntriesComeBack)
     ASSERT_EQ(left.size(), 1u);
     EXPECT_EQ(left[0].record.text, "later");
     EXPECT_EQ(scan.NextCheckTime, makeDateValue(2005, 12, 5, 11, 0, 0));
+}
+
+// The stored due time is a local time; the scan takes it as the moment the
+// snooze was meant for, also in the hour the autumn change repeats.
+TEST_F(Scan, SnoozeAcrossTheAutumnChangeWaitsItsTime)
+{
+    const std::int64_t snoozedAt = at(2005, 11, 6, 1, 50); // summer time, 05:50 UTC
+    clock.set(snoozedAt);
+    NotificationEntry e;
+    e.text = "Call Anna";
+    e.caption = "Birthday";
+    e.kind = NotifyKind::Occasion;
+    ASSERT_TRUE(snoozeEntryFor(host.folder, e, 20, SnoozeUnit::Minutes, snoozedAt).stored);
+    clock.set(snoozedAt + 19 * 60); // 01:09 winter time
+    EXPECT_EQ(scanTexts(), Texts{});
+    clock.set(snoozedAt + 20 * 60);
+    EXPECT_EQ(scanTexts(), (Texts{"Call Anna"}));
 }
 
 TEST_F(Scan, DisplaySwitchOffStillMarksAndPlays)

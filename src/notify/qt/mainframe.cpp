@@ -553,12 +553,14 @@ void CMainFrame::announce(NotificationEntry entry)
         services.postReload = [this] {
             QMetaObject::invokeMethod(this, [this] { handleMessage({Msg::Reload, 0, 0}); }, Qt::QueuedConnection);
         };
+        // Read at every repeat: the options may change while the window is open.
+        services.currentSound = [this] {
+            const auto &now = m_config.record;
+            return NotificationSound{now.SoundRepeatMinutes, now.PlaySound != 0, now.SoundFile};
+        };
         NotificationDlgSettings settings;
         settings.snoozeAmount = r.SnoozeAmount;
         settings.snoozeUnit = r.SnoozeUnit;
-        settings.soundRepeatMinutes = r.SoundRepeatMinutes;
-        settings.playSound = r.PlaySound != 0;
-        settings.soundFile = r.SoundFile;
         settings.messageFont = fontFromLogFont(r.TileFont);
         m_notification = new CNotificationDlg(std::move(services), std::move(settings));
         connect(m_notification, &CNotificationDlg::snoozeSettingsChanged, this, [this](int amount, int unit) {

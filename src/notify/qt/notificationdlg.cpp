@@ -11,10 +11,10 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "notify/snoozestore.h"
+#include "notify/occasionremoval.h"
+#include "notify/snoozerequest.h"
 #include "platform/qt/qtstrings.h"
 #include "platform/messagebox.h"
-#include "store/occasiondb.h"
 
 namespace vt {
 namespace {
@@ -22,17 +22,6 @@ namespace {
 QString idName(int id)
 {
     return QString::number(id);
-}
-
-// "vtcal2005" -> the 2005 pair, "yearly" -> the annual pair.
-std::optional<PairLocation> pairOfSource(const std::filesystem::path &folder, const std::string &source)
-{
-    if (source == "yearly")
-        return PairLocation::annual(folder);
-    if (source.size() > 5 && source.compare(0, 5, "vtcal") == 0 &&
-        source.find_first_not_of("0123456789", 5) == std::string::npos && source.size() <= 9)
-        return PairLocation::ofYear(folder, std::stoi(source.substr(5)));
-    return std::nullopt;
 }
 
 } // namespace
@@ -113,8 +102,10 @@ CNotificationDlg::CNotificationDlg(NotificationDlgServices services, Notificatio
     m_repeat = new QTimer(this);
     m_repeat->setObjectName(QStringLiteral("repeatTimer"));
     connect(m_repeat, &QTimer::timeout, this, &CNotificationDlg::repeatSound);
-    if (m_settings.soundRepeatMinutes > 0)
-        m_repeat->start(m_settings.soundRepeatMinutes * 60000);
+    if (m_services.currentSound) {
+        if (const int period = soundRepeatIntervalMs(m_services.currentSound().repeatMinutes); period > 0)
+            m_repeat->start(period);
+    }
     updateButtons();
 }
 
@@ -150,30 +141,24 @@ void CNotificationDlg::snooze()
     auto *e = m_list.current();
     if (!e)
         return;
-    bool isNumber = false;
-    const int amount = m_amount->text().trimmed().toInt(&isNumber);
-    if (!isNumber) {
-        showMessage("Please enter an integer.");
+    const auto amount = parseSnoozeAmount(toCp1252(m_amount->text()));
+    if (!amount) {
+        showMessage(SnoozeMessage::NotANumber);
         m_amount->setFocus();
         return;
     }
     const int unit = m_hours->isChecked() ? 1 : 0;
     m_settings.snoozeUnit = unit;
     emit snoozeSettingsChanged(m_settings.snoozeAmount, unit);
-    if (amount <= 0) {
-        showMessage("The time specified is invalid");
-        return;
-    }
     const std::int64_t now = m_services.clock ? m_services.clock->now() : systemClock().now();
-    const SnoozeRecord record{dateValueFromEpoch(now + static_cast<std::int64_t>(amount) * (unit == 1 ? 3600 : 60)),
-                              e->text, e->caption, static_cast<std::int16_t>(e->count)};
-    if (!appendSnooze(m_services.userFolder, record)) {
-        showMessage("Snooze cannot be used at this time.");
+    const auto result =
+        snoozeEntryFor(m_services.userFolder, *e, *amount, unit == 1 ? SnoozeUnit::Hours : SnoozeUnit::Minutes, now);
+    if (!result.stored) {
+        showMessage(result.message);
         return;
     }
-    e->count = 0;
-    m_settings.snoozeAmount = amount;
-    emit snoozeSettingsChanged(amount, unit);
+    m_settings.snoozeAmount = *amount;
+    emit snoozeSettingsChanged(*amount, unit);
     if (m_services.postReload)
         m_services.postReload();
     if (m_list.anySnoozable()) {
@@ -187,44 +172,32 @@ void CNotificationDlg::snooze()
 void CNotificationDlg::removeOccasion()
 {
     auto *e = m_list.current();
-    if (!e || e->kind != NotifyKind::Occasion)
+    if (!e)
         return;
-    const auto pair = pairOfSource(e->folder, e->source);
-    const auto when = readDateValue(e->time);
-    if (!pair || !when) {
-        showMessage("The occasion could not be deleted.");
+    const auto result = removeOccasionOf(*e);
+    if (!result.removed) {
+        showMessage(result.message);
         return;
     }
-    const std::string text = e->text;
-    const DateFields key = *when;
-    // The first record with the same text on the same month, day, hour and
-    // minute; the year is not compared (annual records keep no real year).
-    const auto status = deleteFirstOccasionWhere(*pair, [&](const OccasionRecord &r) {
-        const auto f = readDateValue(r.date);
-        return f && r.message == text && f->month == key.month && f->day == key.day && f->hour == key.hour &&
-               f->minute == key.minute;
-    });
-    switch (status) {
-    case DeleteStatus::Removed:
-        e->kind = NotifyKind::Text;
-        updateButtons();
-        if (m_services.postReload)
-            m_services.postReload();
-        if (m_services.reloadDay)
-            m_services.reloadDay(*e);
-        return;
-    case DeleteStatus::TempFailed: showMessage(DbMessage::TempFileFailed); return;
-    case DeleteStatus::NotFound:
-    case DeleteStatus::CouldNotOpen:
-    case DeleteStatus::WriteFailed: showMessage(DbMessage::OccasionNotDeleted); return;
-    }
+    updateButtons();
+    if (m_services.postReload)
+        m_services.postReload();
+    if (m_services.reloadDay)
+        m_services.reloadDay(*e);
 }
 
 void CNotificationDlg::repeatSound()
 {
+    if (!m_services.currentSound)
+        return;
+    const NotificationSound sound = m_services.currentSound();
+    // A period changed in the options since the last tick takes over; a
+    // repeat turned off keeps the timer so that turning it on again counts.
+    if (const int period = soundRepeatIntervalMs(sound.repeatMinutes); period > 0 && period != m_repeat->interval())
+        m_repeat->start(period);
     const bool suspended = m_services.isSuspended && m_services.isSuspended();
-    if (m_settings.soundRepeatMinutes > 0 && m_settings.playSound && !suspended && m_services.sound)
-        m_services.sound->playFile(m_settings.soundFile);
+    if (repeatPlaysSound(sound, suspended) && m_services.sound)
+        m_services.sound->playFile(sound.soundFile);
 }
 
 void CNotificationDlg::done(int result)

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "notify/notificationentry.h"
+#include "notify/soundrepeat.h"
 #include "platform/clock.h"
 #include "platform/sound.h"
 
@@ -29,14 +30,14 @@ struct NotificationDlgServices {
     std::function<void()> postReload;
     // Redraw the day of a removed occasion in an open calendar.
     std::function<void(const NotificationEntry &)> reloadDay;
+    // The sound settings as they are at the moment of asking; without it the
+    // window repeats no sound.
+    std::function<NotificationSound()> currentSound;
 };
 
 struct NotificationDlgSettings {
     int snoozeAmount = 5;
     int snoozeUnit = 0; // 0 minutes, 1 hours
-    int soundRepeatMinutes = 0;
-    bool playSound = false;
-    std::string soundFile;
     QFont messageFont;
 };
 
