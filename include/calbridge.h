@@ -8,6 +8,14 @@
  * whether or not the calendar is running; they work on the calendar's data
  * folder ($VANTOREL_HOME, else $XDG_DATA_HOME/vantorel-calendar, else
  * ~/.local/share/vantorel-calendar).
+ *
+ * Only regular files are read or written. A FIFO, a socket, a device or a
+ * folder under a data file's name, in the data folder or in a shared folder,
+ * reads as a missing file and is never written through or replaced: the
+ * call returns at once, and the other files still count. The functions do
+ * wait for the file system, though: over a shared folder whose server has
+ * stalled, a call returns when the system call it is in returns. Writers wait
+ * at most about 10 seconds for another writer's lock on a folder, then fail.
  */
 #ifndef CALBRIDGE_H
 #define CALBRIDGE_H

@@ -9,6 +9,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/log.h"
+
 namespace vt {
 
 UniqueFd &UniqueFd::operator=(UniqueFd &&o) noexcept
@@ -37,13 +39,56 @@ void UniqueFd::reset(int fd)
     m_fd = fd;
 }
 
+namespace {
+
+const char *kindName(mode_t mode)
+{
+    if (S_ISFIFO(mode))
+        return "a FIFO";
+    if (S_ISSOCK(mode))
+        return "a socket";
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return "a device";
+    if (S_ISDIR(mode))
+        return "a folder";
+    return "not a regular file";
+}
+
+} // namespace
+
 UniqueFd openFile(const std::filesystem::path &path, int flags, int mode)
 {
-    int fd;
+    // O_NONBLOCK so that opening a FIFO with no writer (or a device) returns
+    // at once; O_NOCTTY so that a terminal under a data file's name never
+    // becomes ours.
+    UniqueFd fd;
     do {
-        fd = ::open(path.c_str(), flags | O_CLOEXEC, mode);
-    } while (fd < 0 && errno == EINTR);
-    return UniqueFd(fd);
+        fd.reset(::open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, mode));
+    } while (!fd && errno == EINTR);
+    if (!fd)
+        return fd;
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0)
+        return UniqueFd();
+    const bool wanted = (flags & O_DIRECTORY) != 0 ? S_ISDIR(st.st_mode) : S_ISREG(st.st_mode);
+    if (!wanted) {
+        logDiagnostic("not opened, " + std::string(kindName(st.st_mode)) + ": " + path.string());
+        fd.reset();
+        errno = S_ISDIR(st.st_mode) ? EISDIR : ENXIO;
+        return fd;
+    }
+    if ((flags & O_NONBLOCK) == 0) {
+        const int fl = ::fcntl(fd.get(), F_GETFL);
+        if (fl < 0 || ::fcntl(fd.get(), F_SETFL, fl & ~O_NONBLOCK) != 0)
+            return UniqueFd();
+    }
+    return fd;
+}
+
+bool isRegularFile(const std::filesystem::path &path)
+{
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 bool writeAllAt(int fd, std::string_view data, std::int64_t offset)
@@ -188,6 +233,14 @@ bool AtomicFileWriter::commitAs(const std::filesystem::path &name)
 {
     if (m_done || !finish())
         return false;
+    // rename(2) would put the new file in place of a FIFO or a device (and
+    // fails on a folder); something under that name that we did not write is
+    // left for a person to look at, and the save fails.
+    struct stat st {};
+    if (::stat(name.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        logDiagnostic("not replaced, " + std::string(kindName(st.st_mode)) + ": " + name.string());
+        return false;
+    }
     if (!renameDurably(m_tempPath, name))
         return false;
     m_done = true;

@@ -29,8 +29,17 @@ private:
     int m_fd = -1;
 };
 
-// Open with O_CLOEXEC, retrying on EINTR.
+// Opens a data file, retrying on EINTR. Only a regular file is opened (a
+// folder too when `flags` holds O_DIRECTORY): a FIFO, a socket, a device or a
+// folder under a data file's name, for instance in a shared folder other
+// people write to, gives no descriptor, as a missing file does, and never
+// blocks. The descriptor is close-on-exec and blocking unless `flags` asks
+// for O_NONBLOCK.
 UniqueFd openFile(const std::filesystem::path &path, int flags, int mode = 0644);
+
+// Whether a regular file is at `path` (following symbolic links). Readers
+// treat anything else there as no file at all.
+bool isRegularFile(const std::filesystem::path &path);
 
 // Whole writes and reads at an offset, retrying short transfers and EINTR.
 bool writeAllAt(int fd, std::string_view data, std::int64_t offset);
@@ -40,8 +49,8 @@ std::optional<std::string> readAt(int fd, std::int64_t offset, std::size_t size)
 
 std::optional<std::int64_t> fileSize(int fd);
 
-// The whole file as bytes; nullopt when it cannot be opened or read, or when
-// it is larger than maxBytes.
+// The whole file as bytes; nullopt when it cannot be opened or read, is not a
+// regular file, or is larger than maxBytes.
 std::optional<std::string> readWholeFile(const std::filesystem::path &path,
                                          std::uint64_t maxBytes = std::uint64_t(1) << 31);
 
@@ -60,6 +69,8 @@ public:
     bool isOpen() const { return m_fd.valid() && !m_failed; }
     bool write(std::string_view data);
     // Flushes and closes the temporary file and renames it over the target.
+    // A target that is there but not a regular file (a FIFO, a device, a
+    // folder) is refused and left as it is.
     bool commit();
     // The same, but to another name: used where several files must be put in
     // place in a set order.

@@ -6,6 +6,8 @@
 #include <mutex>
 
 #include "platform/dataroot.h"
+#include "platform/fileio.h"
+#include "platform/log.h"
 
 namespace vt {
 namespace {
@@ -198,6 +200,13 @@ std::optional<std::string> RegValue::asString() const
 
 Registry::Registry(const std::filesystem::path &file) : m_impl(std::make_unique<Impl>())
 {
+    // SQLite refuses a FIFO by itself but opens a device; either way a
+    // database that is not a regular file is no registry.
+    std::error_code ec;
+    if (std::filesystem::exists(file, ec) && !isRegularFile(file)) {
+        logDiagnostic("registry not opened, not a regular file: " + file.string());
+        return;
+    }
     sqlite3 *db = nullptr;
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
     if (sqlite3_open_v2(file.c_str(), &db, flags, nullptr) != SQLITE_OK) {

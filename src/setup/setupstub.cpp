@@ -1,6 +1,6 @@
 #include "setup/setupstub.h"
 
-#include <fstream>
+#include <sstream>
 #include <string>
 #include <system_error>
 
@@ -8,6 +8,7 @@
 #include <sys/types.h>
 
 #include "platform/dataroot.h"
+#include "platform/fileio.h"
 #include "platform/registry.h"
 #include "setup/regfile.h"
 
@@ -27,9 +28,10 @@ std::filesystem::path executableFolder()
 
 std::size_t importSetupRegFile(const std::filesystem::path &folder)
 {
-    std::ifstream in(folder / kSetupRegFileName, std::ios::binary);
-    if (!in)
+    const auto bytes = readWholeFile(folder / kSetupRegFileName);
+    if (!bytes)
         return 0;
+    std::istringstream in(*bytes);
     const auto file = RegFile::read(in);
     if (!file)
         return 0;

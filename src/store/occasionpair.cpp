@@ -17,9 +17,10 @@ std::filesystem::path withSuffix(const std::filesystem::path &p, const char *suf
     return std::filesystem::path(p.string() + suffix);
 }
 
+// Only a regular file can be a half-finished rewrite of ours.
 bool pathExists(const std::filesystem::path &p)
 {
-    return ::access(p.c_str(), F_OK) == 0;
+    return isRegularFile(p);
 }
 
 } // namespace
@@ -56,12 +57,16 @@ std::size_t PairLocation::entrySize() const
 
 namespace {
 
-// Whole records and whole entries by the files' sizes; a missing file has none.
+// Whole records and whole entries by the files' sizes; a missing file, or
+// anything but a regular file, has none.
 std::pair<std::uint64_t, std::uint64_t> wholeCounts(const PairLocation &pair)
 {
     struct stat vdb {}, idx {};
-    const std::uint64_t records = ::stat(pair.vdbPath().c_str(), &vdb) == 0 ? vdb.st_size / pair.recordSize() : 0;
-    const std::uint64_t entries = ::stat(pair.idxPath().c_str(), &idx) == 0 ? idx.st_size / pair.entrySize() : 0;
+    // A folder under a file's name has a size too, but holds no records.
+    const std::uint64_t records =
+        ::stat(pair.vdbPath().c_str(), &vdb) == 0 && S_ISREG(vdb.st_mode) ? vdb.st_size / pair.recordSize() : 0;
+    const std::uint64_t entries =
+        ::stat(pair.idxPath().c_str(), &idx) == 0 && S_ISREG(idx.st_mode) ? idx.st_size / pair.entrySize() : 0;
     return {records, entries};
 }
 

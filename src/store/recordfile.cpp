@@ -12,7 +12,9 @@ std::optional<std::string> readRecordFile(const std::filesystem::path &path, std
 {
     auto bytes = readWholeFile(path);
     if (!bytes) {
-        if (::access(path.c_str(), F_OK) != 0)
+        // No file holds no records; neither does a FIFO or a device under the
+        // file's name. A regular file that cannot be read is an error.
+        if (!isRegularFile(path))
             return std::string();
         return std::nullopt;
     }
@@ -49,7 +51,12 @@ UpdateResult updateRecordFile(const std::filesystem::path &path, std::size_t rec
     const FolderLock lock(path.parent_path(), FolderLock::Mode::Exclusive);
     if (!lock.held())
         return UpdateResult::LockFailed;
-    if (mustExist && ::access(path.c_str(), F_OK) != 0)
+    const bool present = ::access(path.c_str(), F_OK) == 0;
+    // A FIFO or a device under the file's name reads as no records, but is
+    // not ours to replace.
+    if (present && !isRegularFile(path))
+        return UpdateResult::ReadFailed;
+    if (mustExist && !present)
         return UpdateResult::Missing;
     auto bytes = readRecordFile(path, recordSize);
     if (!bytes)

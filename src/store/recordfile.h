@@ -10,8 +10,9 @@
 namespace vt {
 
 // A record file of a folder read whole and cut to its whole records (a
-// trailing partial record is ignored). A missing file reads as empty;
-// nullopt when the file exists but cannot be read.
+// trailing partial record is ignored). A missing file reads as empty, and so
+// does anything that is not a regular file (a FIFO, a socket, a device, a
+// folder); nullopt when a regular file exists but cannot be read.
 std::optional<std::string> readRecordFile(const std::filesystem::path &path, std::size_t recordSize);
 
 // Whether a whole record of `recordSize` bytes starts at `offset` of a file
@@ -29,7 +30,8 @@ bool appendRecord(const std::filesystem::path &path, std::string_view record, st
 // it returns true the new bytes replace the file through a temporary file in
 // the same folder and a rename, so a crash leaves the old file or the new
 // one. The bytes `edit` gets are cut to whole records; a missing file gives
-// empty bytes, or Missing when `mustExist`.
+// empty bytes, or Missing when `mustExist`; something other than a regular
+// file under the name is ReadFailed and left as it is.
 enum class UpdateResult { Ok, Unchanged, Missing, LockFailed, ReadFailed, TempFailed, WriteFailed };
 UpdateResult updateRecordFile(const std::filesystem::path &path, std::size_t recordSize, bool mustExist,
                               const std::function<bool(std::string &bytes)> &edit);

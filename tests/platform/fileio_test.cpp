@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+
 #include "platform/fileio.h"
+#include "platform/registry.h"
+#include "support/specialfiles.h"
 #include "support/testsupport.h"
 
 namespace vt {
@@ -62,6 +66,50 @@ TEST(RemoveStaleTemporaries, OnlyTheTargetsOwnTemporaryFiles)
         left.insert(e.path().filename().string());
     EXPECT_EQ(left, (std::set<std::string>{"recur.vdb", "recur.vdb.new", "recur.vdb.aB3xY", "recur.vdbXaB3xYz",
                                            "other.vdb.aB3xYz", "recur.vdb.a-3xYz", "recur.vdb.folder"}));
+}
+
+// Whatever is under a data file's name, opening it returns at once: readers
+// see no file, writers are refused and leave it as it was; the registry
+// database does not open.
+TEST(SpecialFiles, NeitherOpenedNorReplacedNorBlocking)
+{
+    for (const auto kind : test::kSpecialKinds) {
+        SCOPED_TRACE(test::specialKindName(kind));
+        test::TempDataRoot root;
+        const auto path = root.path() / "data.vdb";
+        const auto registryPath = root.path() / "registry.db";
+        test::makeSpecialFile(path, kind);
+        test::makeSpecialFile(registryPath, kind);
+        const std::string failed = test::runInWatchedChild([&]() -> std::string {
+            std::string out;
+            for (const int flags : {O_RDONLY, O_RDWR, O_WRONLY, O_RDWR | O_CREAT})
+                if (openFile(path, flags))
+                    out += "opened with flags " + std::to_string(flags) + "; ";
+            if (readWholeFile(path))
+                out += "read; ";
+            if (writeFileAtomically(path, "new"))
+                out += "replaced; ";
+            if (Registry(registryPath).isOpen())
+                out += "registry opened; ";
+            return out;
+        });
+        EXPECT_EQ(failed, "");
+        EXPECT_TRUE(test::isStillSpecial(path, kind));
+        EXPECT_TRUE(test::isStillSpecial(registryPath, kind));
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(root.path()), {}), 2) << "temporary file left";
+    }
+}
+
+TEST(SpecialFiles, RegularFilesAndFoldersOpenBlocking)
+{
+    test::TempDataRoot root;
+    test::writeFile(root.path() / "f", "x");
+    const UniqueFd file = openFile(root.path() / "f", O_RDWR);
+    const UniqueFd folder = openFile(root.path(), O_RDONLY | O_DIRECTORY);
+    ASSERT_TRUE(file && folder);
+    EXPECT_EQ(::fcntl(file.get(), F_GETFL) & O_NONBLOCK, 0);
+    EXPECT_NE(::fcntl(file.get(), F_GETFD) & FD_CLOEXEC, 0);
+    EXPECT_FALSE(openFile(root.path(), O_RDONLY)) << "a folder only when asked for";
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 #include <canberra.h>
 #include <unistd.h>
 
+#include "platform/fileio.h"
+
 namespace vt {
 
 CanberraSoundPlayer::CanberraSoundPlayer() : m_worker([this] { run(); }) {}
@@ -19,7 +21,9 @@ CanberraSoundPlayer::~CanberraSoundPlayer()
 
 void CanberraSoundPlayer::playFile(const std::string &path)
 {
-    if (path.empty() || ::access(path.c_str(), R_OK) != 0)
+    // libcanberra opens the file itself, without O_NONBLOCK: a FIFO there
+    // would hold the worker, and the exit that joins it, for ever.
+    if (path.empty() || !isRegularFile(path) || ::access(path.c_str(), R_OK) != 0)
         return;
     {
         std::lock_guard lock(m_mutex);
