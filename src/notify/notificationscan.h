@@ -1,8 +1,7 @@
-// Notifications and scheduling: the scan that finds due occasions and marks
-// them notified (Qt-free), the notification entries it produces, the snooze
-// store and the scheduled-program check. The windows that show them live in
-// notify/qt.
 #pragma once
+
+// The scan that finds the occasions due in the user folder and the notified
+// shared folders, marks them notified and announces them through its host.
 
 #include <cstdint>
 #include <filesystem>

@@ -1,9 +1,8 @@
-// Platform stand-ins for the Windows services the calendar was written against.
-//
+#pragma once
+
 // The data files keep text as Windows-1252 bytes. The core passes those bytes
 // around unchanged (std::string as a byte string); only the edges that talk to
 // Qt or to the terminal convert, with the two functions below.
-#pragma once
 
 #include <string>
 #include <string_view>

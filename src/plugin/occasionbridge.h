@@ -1,12 +1,7 @@
-// The plug-in library's logic (calbridge): what outside programs may do with
-// the calendar's files and registry, in plain C++. calbridge.cpp only turns
-// the C arguments into these calls; everything here lives in vtcore, so the
-// library and the program share one copy of the store code. This file holds
-// the folders and the saving of occasions; occasionenumeration.h and
-// occasionhandles.h the reading of a day's occasions through handles;
-// userbridge.h users and category names; schedulebridge.h scheduled programs.
-// The "Programs" and "Tools" lists are the store's own (programlists.h).
 #pragma once
+
+// The folders an outside program may name, and the saving of occasions into
+// them. calbridge.cpp only turns the C arguments into these calls.
 
 #include <cstdint>
 #include <optional>

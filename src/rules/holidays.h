@@ -1,10 +1,8 @@
-// Calendar rules: which days are common holidays or the first day of a zodiac
-// sign, month and weekday names in the seven display languages, and the date
-// and time formats of every display. Everything here is a pure function of
-// its arguments; the configured switches (holiday flags, language, date order,
-// 24-hour clock) are passed in by the caller, so a change of setting takes
-// effect at the next call.
 #pragma once
+
+// Which days are common holidays or the first day of a zodiac sign. Pure
+// functions: the holiday flags of the configuration are passed in, so a change
+// of setting takes effect at the next call.
 
 #include <cstdint>
 #include <span>

@@ -4,7 +4,10 @@ namespace vt {
 namespace {
 
 // Windows-1252 bytes. A hex escape is closed off by splitting the literal,
-// since an escape would otherwise swallow the letters that follow it.
+// since an escape would otherwise swallow the letters that follow it. The
+// tables are laid out by hand: clang-format would give each piece of a split
+// literal a line of its own.
+// clang-format off
 constexpr std::string_view kMonths[Language::Count][12] = {
     {"January", "February", "March", "April", "May", "June", "July", "August", "September", "October", "November",
      "December"},
@@ -31,6 +34,7 @@ constexpr std::string_view kWeekdays[Language::Count][7] = {
     {"S\xF6" "ndag", "M\xE5" "ndag", "Tisdag", "Onsdag", " Torsdag", "Fredag", "L\xF6" "rdag"},
     {"Domingo", "Segunda", "Ter\xE7" "a", "Quarta", "Quinta", "Sexta", "S\xE1" "bado"},
 };
+// clang-format on
 
 int languageIndex(int language)
 {

@@ -1,3 +1,5 @@
+#pragma once
+
 // The configuration: the per-user record and its file, the current user and
 // the user folder, and the start-with-session entry.
 //
@@ -11,7 +13,6 @@
 // The program folder of the Windows program is the data root here; the
 // configuration files sit in it ("calendar.cfg" for the default user,
 // "<user>.cfg" for every other user), never in a user's folder.
-#pragma once
 
 #include <cstdint>
 #include <filesystem>

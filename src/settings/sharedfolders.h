@@ -1,5 +1,3 @@
-// Settings and users: the configuration record and file, the registry layout,
-// users, shared folders, scheduled programs and the program lists.
 #pragma once
 
 #include <cstdint>

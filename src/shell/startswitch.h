@@ -1,5 +1,3 @@
-// Application shell: start-up in its fixed order, the command-line
-// switches, uninstall clean-up, exit, the About box and help topics.
 #pragma once
 
 #include <chrono>

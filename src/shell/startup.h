@@ -1,5 +1,3 @@
-// The program's start and end: the registry part of start-up here (Qt-free),
-// the command line and the application object in the Qt layer.
 #pragma once
 
 #include <filesystem>

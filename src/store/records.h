@@ -1,18 +1,10 @@
-// The occasion store: record layouts, the files that hold them, and the
-// operations on those files, shared by the calendar and the calbridge library.
-//
-// Every record is a fixed-size little-endian byte layout with no file header;
-// a file is a plain sequence of records and a trailing partial record is
-// ignored. Records are encoded and decoded field by field (bytecodec.h), never
-// by laying a struct over the bytes. Text fields are byte strings in the
-// file's code page (Windows-1252), zero-filled.
-//
-// Dated, annual and monthly occasions live in record/index pairs
-// (occasionpair.h, occasiondb.h); events (events.h), recurring occasions
-// (recurring.h), custom categories (categories.h) and custom holidays
-// (customholidays.h) in single record files, which are changed under the
-// folder lock and replaced through a temporary file (recordfile.h).
 #pragma once
+
+// The dated, annual and monthly occasion records and their index entries, with
+// their codecs. Every record is a fixed-size little-endian byte layout, encoded
+// and decoded field by field (bytecodec.h), never by laying a struct over the
+// bytes. Text fields are byte strings in the file's code page (Windows-1252),
+// zero-filled.
 
 #include <array>
 #include <cstdint>

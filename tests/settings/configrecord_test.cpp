@@ -28,12 +28,16 @@ struct FieldCase {
     std::string bytes; // what the field holds after set
 };
 
+// Laid out by hand: clang-format breaks a braced list that starts with a
+// # operand inside a macro.
+// clang-format off
 #define INT_FIELD(field, off, width, value)                                                                        \
     FieldCase{#field, off, width, [](ConfigRecord &r) { r.field = static_cast<decltype(r.field)>(value); },        \
               littleEndian(value, width)}
 #define TEXT_FIELD(field, off, width)                                                                              \
     FieldCase{#field, off, width, [](ConfigRecord &r) { r.field = std::string(width + 5, #field[0]); },            \
               std::string(width - 1, #field[0]) + std::string(1, '\0')}
+// clang-format on
 
 const std::vector<FieldCase> &fieldCases()
 {
