@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <string>
 
 #include "notify/notificationentry.h"
@@ -90,6 +91,11 @@ private:
 
     ScanHost &m_host;
     const Clock &m_clock;
+    // Occasions announced in this run whose mark could not be written: the
+    // record (folder, file, offset and its bytes but the mark) and the epoch
+    // second it was announced at, which stands in for the mark until the
+    // program ends.
+    std::map<std::string, std::int64_t> m_unmarked;
     bool m_running = false;
     bool m_again = false;
 };

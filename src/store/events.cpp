@@ -6,6 +6,7 @@
 #include "store/bytecodec.h"
 #include "store/folderlock.h"
 #include "store/recordfile.h"
+#include "store/recordwalk.h"
 #include "store/records.h"
 
 namespace vt {
@@ -119,8 +120,8 @@ std::vector<EventEntry> readEvents(const std::filesystem::path &folder, EventFil
     const auto bytes = readRecordFile(eventFilePath(folder, file), EventRecord::kSize);
     if (!bytes)
         return out;
-    for (std::size_t off = 0; off + EventRecord::kSize <= bytes->size(); off += EventRecord::kSize)
-        out.push_back(EventEntry{file, static_cast<std::int64_t>(off), decodeEventRecord(bytes->data() + off)});
+    for (const RecordAt r : recordsOf(*bytes, EventRecord::kSize))
+        out.push_back(EventEntry{file, static_cast<std::int64_t>(r.offset), decodeEventRecord(r.data())});
     return out;
 }
 
@@ -132,7 +133,8 @@ std::vector<EventEntry> readEvents(const std::filesystem::path &folder)
     return out;
 }
 
-bool stampEvent(const std::filesystem::path &folder, EventFile file, std::int64_t offset, const DateValue &firedAt)
+bool stampEvent(const std::filesystem::path &folder, EventFile file, std::int64_t offset, const EventRecord &expected,
+                const DateValue &firedAt)
 {
     // Under the folder lock, so a stamp never lands in a file that an editor
     // is replacing at the same moment.
@@ -144,6 +146,11 @@ bool stampEvent(const std::filesystem::path &folder, EventFile file, std::int64_
         return false;
     const auto size = fileSize(fd.get());
     if (!size || !holdsRecordAt(static_cast<std::uint64_t>(*size), offset, EventRecord::kSize))
+        return false;
+    // Compared as stored bytes: a NaN date is unequal to itself.
+    const auto current = readAt(fd.get(), offset, EventRecord::kSize);
+    if (!current || current->size() != EventRecord::kSize ||
+        encodeToBytes(decodeEventRecord(current->data())) != encodeToBytes(expected))
         return false;
     char stamp[kDateValueSize];
     encodeDateValue(firedAt, stamp);

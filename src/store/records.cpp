@@ -7,7 +7,7 @@ namespace {
 
 // Field offsets. Each layout's last field must end exactly at its size.
 namespace Occ {
-constexpr std::size_t Date = 0, LastNotified = 12, Category = 24, Notify = 26, Message = 28;
+constexpr std::size_t Date = 0, LastNotified = kOccasionLastNotifiedAt, Category = 24, Notify = 26, Message = 28;
 static_assert(Message + kMessageWidth == OccasionRecord::kSize);
 } // namespace Occ
 namespace OccIdx {
@@ -15,7 +15,7 @@ constexpr std::size_t Date = 0, RecordOffset = 12, Notify = 16, Reserved = 18;
 static_assert(Reserved + 2 == OccasionIndexEntry::kSize);
 } // namespace OccIdx
 namespace Mon {
-constexpr std::size_t Notify = 0, Category = 2, PackedDate = 4, LastNotified = 8, Weekday = 12, WeekOfMonth = 14,
+constexpr std::size_t Notify = 0, Category = 2, PackedDate = 4, LastNotified = kMonthlyLastNotifiedAt, Weekday = 12, WeekOfMonth = 14,
                       Message = 16;
 static_assert(Message + kMessageWidth == MonthlyOccasionRecord::kSize);
 } // namespace Mon

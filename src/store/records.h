@@ -28,6 +28,11 @@ namespace vt {
 constexpr std::size_t kDateValueSize = 12;
 constexpr std::size_t kMessageWidth = 160;
 
+// Where the last-notified field starts in a dated occasion record and in a
+// monthly one: the only bytes the notification scan changes in place.
+constexpr std::size_t kOccasionLastNotifiedAt = 12;
+constexpr std::size_t kMonthlyLastNotifiedAt = 8;
+
 // One dated occasion (vtcal<year>.vdb, yearly.vdb, alerts.vdb, weekly.vdb).
 struct OccasionRecord {
     static constexpr std::size_t kSize = 188;
