@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "platform/fileio.h"
+#include "platform/log.h"
 #include "platform/registry.h"
 #include "settings/registrylayout.h"
 #include "store/bytecodec.h"
@@ -108,8 +109,10 @@ ShareResult writeRawRecords(const std::filesystem::path &file, const std::vector
     AtomicFileWriter w(file);
     if (!w.isOpen())
         return {false, ShareMessage::TempFailed};
-    for (const auto &r : records)
-        w.write(r);
+    for (const auto &r : records) {
+        if (!w.write(r))
+            return {false, ShareMessage::CouldNotOpen};
+    }
     if (!w.commit())
         return {false, ShareMessage::CouldNotOpen};
     return {true, {}};
@@ -160,7 +163,10 @@ void SharedFolderList::load(const std::filesystem::path &folder, Registry *regis
         if (auto key = registry->open(RegRoot::Machine, kProductKey)) {
             if (const auto old = key->queryString(RegLayout::ServerAddress)) {
                 add(old->substr(0, 260), "Shared folder", legacy.notify, legacy.canSave, ask);
-                key->deleteValue(RegLayout::ServerAddress);
+                // Left in place, the old address would be offered again at
+                // the next start; adding it twice is refused, so it only costs a look.
+                if (!key->deleteValue(RegLayout::ServerAddress))
+                    logDiagnostic("could not remove the migrated shared folder address from the settings");
             }
         }
     }

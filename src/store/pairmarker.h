@@ -10,7 +10,7 @@
 
 namespace vt {
 
-enum class MarkResult {
+enum class [[nodiscard]] MarkResult {
     Marked,
     Changed,     // the record no longer holds what was read: nothing written
     Unavailable, // the lock is not held or the record file cannot be opened for writing
