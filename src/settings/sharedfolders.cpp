@@ -10,6 +10,7 @@
 #include "settings/registrylayout.h"
 #include "store/bytecodec.h"
 #include "store/records.h"
+#include "store/recordwalk.h"
 
 namespace vt {
 namespace {
@@ -93,8 +94,8 @@ std::optional<std::vector<std::string>> readRawRecordsOf(const std::filesystem::
     if (!bytes)
         return std::nullopt;
     std::vector<std::string> out;
-    for (std::size_t off = 0; off + SharedFolderRecord::kSize <= bytes->size(); off += SharedFolderRecord::kSize)
-        out.emplace_back(bytes->substr(off, SharedFolderRecord::kSize));
+    for (const RecordAt r : recordsOf(*bytes, SharedFolderRecord::kSize))
+        out.emplace_back(r.bytes);
     return out;
 }
 

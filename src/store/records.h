@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "store/datevalue.h"
+#include "store/recordwalk.h"
 #include "store/timestamp32.h"
 
 namespace vt {
@@ -110,8 +111,8 @@ std::vector<Record> decodeAll(std::string_view bytes, Decode decode)
 {
     std::vector<Record> out;
     out.reserve(bytes.size() / Record::kSize);
-    for (std::size_t off = 0; off + Record::kSize <= bytes.size(); off += Record::kSize)
-        out.push_back(decode(bytes.data() + off));
+    for (const RecordAt r : recordsOf(bytes, Record::kSize))
+        out.push_back(decode(r.data()));
     return out;
 }
 

@@ -8,6 +8,7 @@
 #include "store/bytecodec.h"
 #include "store/recordfile.h"
 #include "store/records.h"
+#include "store/recordwalk.h"
 
 namespace vt {
 namespace {
@@ -38,8 +39,8 @@ std::int32_t nextId(const std::string &bytes)
     if (bytes.empty())
         return 1;
     std::set<std::int32_t> used;
-    for (std::size_t off = 0; off + RecurringRecord::kSize <= bytes.size(); off += RecurringRecord::kSize)
-        used.insert(idAt(bytes, off));
+    for (const RecordAt r : recordsOf(bytes, RecurringRecord::kSize))
+        used.insert(idAt(bytes, r.offset));
     constexpr std::int64_t kMax = std::numeric_limits<std::int32_t>::max();
     const std::int64_t afterLast = std::int64_t(idAt(bytes, bytes.size() - RecurringRecord::kSize)) + 1;
     if (afterLast >= 1 && afterLast <= kMax && !used.count(static_cast<std::int32_t>(afterLast)))
@@ -126,8 +127,8 @@ std::vector<RecurringEntry> readRecurring(const std::filesystem::path &folder)
     const auto bytes = readRecordFile(recurPath(folder), RecurringRecord::kSize);
     if (!bytes)
         return out;
-    for (std::size_t off = 0; off + RecurringRecord::kSize <= bytes->size(); off += RecurringRecord::kSize)
-        out.push_back(RecurringEntry{static_cast<std::int64_t>(off), decodeRecurringRecord(bytes->data() + off)});
+    for (const RecordAt r : recordsOf(*bytes, RecurringRecord::kSize))
+        out.push_back(RecurringEntry{static_cast<std::int64_t>(r.offset), decodeRecurringRecord(r.data())});
     return out;
 }
 
@@ -145,10 +146,10 @@ DbResult saveRecurring(const std::filesystem::path &folder, RecurringRecord reco
             bytes += encodeToBytes(record);
             return true;
         }
-        for (std::size_t off = 0; off + RecurringRecord::kSize <= bytes.size(); off += RecurringRecord::kSize) {
-            if (idAt(bytes, off) == editedId) {
+        for (const RecordAt r : recordsOf(bytes, RecurringRecord::kSize)) {
+            if (idAt(bytes, r.offset) == editedId) {
                 record.id = editedId;
-                bytes.replace(off, RecurringRecord::kSize, encodeToBytes(record));
+                bytes.replace(r.offset, RecurringRecord::kSize, encodeToBytes(record));
                 return true;
             }
         }
@@ -173,9 +174,9 @@ RecurringLookup findRecurring(const std::filesystem::path &folder, std::int32_t 
         out.result = DbResult::failure(DbMessage::CouldNotOpen);
         return out;
     }
-    for (std::size_t off = 0; off + RecurringRecord::kSize <= bytes->size(); off += RecurringRecord::kSize) {
-        if (idAt(*bytes, off) == id) {
-            out.entry = RecurringEntry{static_cast<std::int64_t>(off), decodeRecurringRecord(bytes->data() + off)};
+    for (const RecordAt r : recordsOf(*bytes, RecurringRecord::kSize)) {
+        if (idAt(*bytes, r.offset) == id) {
+            out.entry = RecurringEntry{static_cast<std::int64_t>(r.offset), decodeRecurringRecord(r.data())};
             out.result = DbResult::success(1);
             return out;
         }
@@ -190,11 +191,11 @@ DbResult deleteRecurring(const std::filesystem::path &folder, std::int32_t id)
     const auto result = updateRecordFile(recurPath(folder), RecurringRecord::kSize, true, [&](std::string &bytes) {
         std::string kept;
         kept.reserve(bytes.size());
-        for (std::size_t off = 0; off + RecurringRecord::kSize <= bytes.size(); off += RecurringRecord::kSize) {
-            if (idAt(bytes, off) == id)
+        for (const RecordAt r : recordsOf(bytes, RecurringRecord::kSize)) {
+            if (idAt(bytes, r.offset) == id)
                 ++removed;
             else
-                kept.append(bytes, off, RecurringRecord::kSize);
+                kept += r.bytes;
         }
         bytes = std::move(kept);
         return removed > 0;
