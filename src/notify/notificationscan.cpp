@@ -107,9 +107,14 @@ struct NotificationScan::Pass {
         return key;
     }
 
-    std::optional<std::int64_t> notedAt(const std::string &key) const
+    // `key` makes the key; it is only made while something is noted, which
+    // is seldom, so a scan of a large file builds none.
+    template <typename MakeKey>
+    std::optional<std::int64_t> notedAt(const MakeKey &key) const
     {
-        const auto it = scan.m_unmarked.find(key);
+        if (scan.m_unmarked.empty())
+            return std::nullopt;
+        const auto it = scan.m_unmarked.find(key());
         return it == scan.m_unmarked.end() ? std::nullopt : std::optional<std::int64_t>(it->second);
     }
 
@@ -243,8 +248,10 @@ struct NotificationScan::Pass {
             for (const RecordAt at : recordsOf(*records, OccasionRecord::kSize)) {
                 auto r = decodeOccasionRecord(at.data());
                 const auto offset = static_cast<std::int64_t>(at.offset);
-                const auto key = noteKey(folder, fileName, offset,
-                                         identityOf(std::string(at.bytes), kOccasionLastNotifiedAt, kDateValueSize));
+                const auto key = [&] {
+                    return noteKey(folder, fileName, offset,
+                                   identityOf(std::string(at.bytes), kOccasionLastNotifiedAt, kDateValueSize));
+                };
                 if (const auto noted = notedAt(key)) {
                     const auto stored = linearSeconds(r.lastNotified);
                     const DateValue announcedAt = dateValueFromEpoch(*noted);
@@ -257,7 +264,7 @@ struct NotificationScan::Pass {
                     continue;
                 const auto result = marker.markOccasionNotified(offset, at.bytes, r.lastNotified);
                 if (result != MarkResult::Marked)
-                    markFailed(key, folder, fileName, offset, describe(result));
+                    markFailed(key(), folder, fileName, offset, describe(result));
                 announce(std::move(*entry));
                 ++announced;
             }
@@ -284,9 +291,11 @@ struct NotificationScan::Pass {
         int announced = 0;
         for (const auto &ev : readEvents(folder, file)) {
             const auto &r = ev.record;
-            EventRecord blank = r;
-            blank.lastNotified = DateValue{};
-            const auto key = noteKey(folder, eventFileName(file), ev.offset, encodeToBytes(blank));
+            const auto key = [&] {
+                EventRecord blank = r;
+                blank.lastNotified = DateValue{};
+                return noteKey(folder, eventFileName(file), ev.offset, encodeToBytes(blank));
+            };
             const auto noted = notedAt(key);
             if (ranToday(r.lastNotified, local) || (noted && ranToday(dateValueFromEpoch(*noted), local)))
                 continue;
@@ -298,7 +307,7 @@ struct NotificationScan::Pass {
                 continue;
             if (r.hour() < local.hour || (r.hour() == local.hour && r.minute() <= local.minute)) {
                 if (!stampEvent(folder, file, ev.offset, r, now))
-                    markFailed(key, folder, eventFileName(file), ev.offset,
+                    markFailed(key(), folder, eventFileName(file), ev.offset,
                                "the file cannot be written or the event changed");
                 announce(eventEntry(r, eventFileName(file), folder));
                 ++announced;
@@ -376,8 +385,10 @@ struct NotificationScan::Pass {
             const auto raw = std::string_view(files->records).substr(static_cast<std::size_t>(entry.recordOffset),
                                                                      MonthlyOccasionRecord::kSize);
             auto record = decodeMonthlyOccasionRecord(raw.data());
-            const auto key = noteKey(folder, "monthly.vdb", entry.recordOffset,
-                                     identityOf(std::string(raw), kMonthlyLastNotifiedAt, 4));
+            const auto key = [&] {
+                return noteKey(folder, "monthly.vdb", entry.recordOffset,
+                               identityOf(std::string(raw), kMonthlyLastNotifiedAt, 4));
+            };
             std::int64_t last = record.lastNotified;
             if (const auto noted = notedAt(key))
                 last = std::max(last, *noted);
@@ -389,7 +400,7 @@ struct NotificationScan::Pass {
                 continue;
             const auto result = marker.markMonthlyNotified(entry.recordOffset, raw, *stamp);
             if (result != MarkResult::Marked)
-                markFailed(key, folder, "monthly.vdb", entry.recordOffset, describe(result));
+                markFailed(key(), folder, "monthly.vdb", entry.recordOffset, describe(result));
             auto shown = occasionEntry(toOccasionRecord(record), "monthly.vdb", folder,
                                        host.categoryName(record.category, folder), OccasionAnnouncement{}, nowEpoch);
             shown.kind = NotifyKind::Monthly;
@@ -418,9 +429,11 @@ struct NotificationScan::Pass {
             const auto &r = entry.record;
             if (r.notify <= (advance ? 1 : 0))
                 continue;
-            RecurringRecord blank = r;
-            blank.lastNotified = 0;
-            const auto key = noteKey(folder, kRecurFileName, entry.offset, encodeToBytes(blank));
+            const auto key = [&] {
+                RecurringRecord blank = r;
+                blank.lastNotified = 0;
+                return noteKey(folder, kRecurFileName, entry.offset, encodeToBytes(blank));
+            };
             TimeStamp32 ref = referenceFor(r, shared);
             if (const auto noted = notedAt(key); noted && !shared)
                 ref = static_cast<TimeStamp32>(std::max<std::int64_t>(ref, *noted));
@@ -440,7 +453,7 @@ struct NotificationScan::Pass {
             if (!shared) {
                 const auto stamp = timeStamp32FromEpoch(nowEpoch);
                 if (!stamp || !markRecurringNotified(folder, entry.offset, r.id, *stamp))
-                    markFailed(key, folder, kRecurFileName, entry.offset,
+                    markFailed(key(), folder, kRecurFileName, entry.offset,
                                "the file cannot be written or the record changed");
             }
             announce(recurringEntry(r, folder, host.categoryName(r.category, folder), advance, nowEpoch));

@@ -69,8 +69,9 @@ public:
     NotificationScan(ScanHost &host, const Clock &clock);
 
     // Everything due in every store of the user folder and the notified
-    // shared folders is announced once and marked. Does nothing while
-    // SuspendFlag is set.
+    // shared folders is announced once and marked. What cannot be marked (a
+    // folder this user may not write, a full disk) is announced once while
+    // this object lives. Does nothing while SuspendFlag is set.
     void RunFullScan();
     // The 10-second check of the shared folders' modification times.
     void CheckSharedFolders(bool refresh);
