@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <sys/resource.h>
 
 #include "notify/notificationscan.h"
@@ -8,6 +10,7 @@
 #include "platform/registry.h"
 #include "store/categories.h"
 #include "store/events.h"
+#include "store/folderlock.h"
 #include "store/occasiondb.h"
 #include "store/occasionfields.h"
 #include "store/recurring.h"
@@ -476,6 +479,27 @@ TEST_F(Scan, AnUnmarkedDailyEventComesBackTheNextDay)
     setNow(2005, 12, 6, 9, 0);
     EXPECT_EQ(scanFull(), (Texts{"Pills"})) << "the next occurrence is announced";
     EXPECT_EQ(scanFull(), Texts{});
+}
+
+TEST_F(Scan, AReadOnlyUserFolderIsAnnouncedOncePerRun)
+{
+    addDated(occasion({2005, 12, 5, 9, 0, DateFlag::HasTime}, "Read-only"));
+    // Without a lock file, as in a folder this user never wrote to.
+    std::filesystem::remove(host.folder / FolderLock::kFileName);
+    ::chmod((host.folder / "vtcal2005.vdb").c_str(), 0444);
+    ::chmod(host.folder.c_str(), 0555);
+    if (::access(host.folder.c_str(), W_OK) == 0) {
+        ::chmod(host.folder.c_str(), 0755);
+        GTEST_SKIP() << "file modes do not bind this user (root)";
+    }
+    EXPECT_EQ(scanTexts(), (Texts{"Read-only"}));
+    clock.advance(10);
+    EXPECT_EQ(scanTexts(), Texts{});
+    NotificationScan nextRun(host, clock);
+    host.entries.clear();
+    nextRun.RunFullScan();
+    EXPECT_EQ(host.texts(), (Texts{"Read-only"}));
+    ::chmod(host.folder.c_str(), 0755);
 }
 
 // Another program rewrites the record between the scan's read and its mark;
