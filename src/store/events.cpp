@@ -4,6 +4,7 @@
 
 #include "platform/fileio.h"
 #include "store/bytecodec.h"
+#include "store/fieldtable.h"
 #include "store/folderlock.h"
 #include "store/recordfile.h"
 #include "store/recordwalk.h"
@@ -13,9 +14,7 @@ namespace vt {
 namespace {
 
 namespace Ev {
-constexpr std::size_t Date = 0, LastNotified = 12, Active = 24, Notify = 26, Message = 28;
-static_assert(Message + kMessageWidth == EventRecord::kSize);
-static_assert(LastNotified + kDateValueSize == Active);
+constexpr std::size_t LastNotified = 12; // what stampEvent writes
 } // namespace Ev
 
 constexpr int kEventYear = 1000;
@@ -92,26 +91,29 @@ EventFile eventFileFor(int dayCode)
     return dayCode >= 2 && dayCode <= 8 ? EventFile::Weekly : EventFile::Daily;
 }
 
+template <>
+struct FieldTable<EventRecord> {
+    template <typename Visit>
+    static constexpr void visit(Visit &v)
+    {
+        using E = EventRecord;
+        v(0, &E::date);
+        v(Ev::LastNotified, &E::lastNotified);
+        v(24, &E::active);
+        v(26, &E::notify);
+        v(28, &E::message, kMessageWidth);
+    }
+};
+static_assert(tilesExactly<EventRecord>());
+
 void encodeRecord(const EventRecord &r, char *out)
 {
-    ByteWriter w(out, EventRecord::kSize);
-    encodeDateValue(r.date, out + Ev::Date);
-    encodeDateValue(r.lastNotified, out + Ev::LastNotified);
-    w.i16(Ev::Active, r.active);
-    w.i16(Ev::Notify, r.notify);
-    w.text(Ev::Message, kMessageWidth, r.message);
+    encodeFields(r, out);
 }
 
 EventRecord decodeEventRecord(const char *in)
 {
-    const ByteReader r(in);
-    EventRecord e;
-    e.date = decodeDateValue(in + Ev::Date);
-    e.lastNotified = decodeDateValue(in + Ev::LastNotified);
-    e.active = r.i16(Ev::Active);
-    e.notify = r.i16(Ev::Notify);
-    e.message = r.text(Ev::Message, kMessageWidth);
-    return e;
+    return decodeFields<EventRecord>(in);
 }
 
 std::vector<EventEntry> readEvents(const std::filesystem::path &folder, EventFile file)

@@ -6,6 +6,7 @@
 
 #include "platform/fileio.h"
 #include "store/bytecodec.h"
+#include "store/fieldtable.h"
 #include "store/recordfile.h"
 #include "store/records.h"
 #include "store/recordwalk.h"
@@ -13,12 +14,9 @@
 namespace vt {
 namespace {
 
+// The offsets the in-place operations use; the field table below has them all.
 namespace Rec {
-constexpr std::size_t Id = 0, Start = 4, End = 8, TimeOfDay = 12, LastNotified = 16, Message = 20, RuleType = 180,
-                      Unit = 182, Every = 184, WeekOfMonth = 186, Weekday = 188, Years = 190, Notify = 192,
-                      AdvanceUnit = 194, HasEnd = 196, HasTime = 198, Category = 200, Reserved = 201;
-static_assert(Message + kMessageWidth == RuleType);
-static_assert(Reserved + 3 == RecurringRecord::kSize);
+constexpr std::size_t Id = 0, LastNotified = 16;
 } // namespace Rec
 
 std::filesystem::path recurPath(const std::filesystem::path &folder)
@@ -56,50 +54,42 @@ std::int32_t nextId(const std::string &bytes)
 
 } // namespace
 
+template <>
+struct FieldTable<RecurringRecord> {
+    template <typename Visit>
+    static constexpr void visit(Visit &v)
+    {
+        using R = RecurringRecord;
+        v(Rec::Id, &R::id);
+        v(4, &R::start);
+        v(8, &R::end);
+        v(12, &R::timeOfDay);
+        v(Rec::LastNotified, &R::lastNotified);
+        v(20, &R::message, kMessageWidth);
+        v(180, &R::ruleType);
+        v(182, &R::unit);
+        v(184, &R::every);
+        v(186, &R::weekOfMonth);
+        v(188, &R::weekday);
+        v(190, &R::years);
+        v(192, &R::notify);
+        v(194, &R::advanceUnit);
+        v(196, &R::hasEnd);
+        v(198, &R::hasTime);
+        v(200, &R::category);
+        v.gap(201, 3); // reserved, written as zeros
+    }
+};
+static_assert(tilesExactly<RecurringRecord>(3));
+
 void encodeRecord(const RecurringRecord &r, char *out)
 {
-    ByteWriter w(out, RecurringRecord::kSize);
-    w.i32(Rec::Id, r.id);
-    w.i32(Rec::Start, r.start);
-    w.i32(Rec::End, r.end);
-    w.i32(Rec::TimeOfDay, r.timeOfDay);
-    w.i32(Rec::LastNotified, r.lastNotified);
-    w.text(Rec::Message, kMessageWidth, r.message);
-    w.i16(Rec::RuleType, r.ruleType);
-    w.i16(Rec::Unit, r.unit);
-    w.i16(Rec::Every, r.every);
-    w.i16(Rec::WeekOfMonth, r.weekOfMonth);
-    w.i16(Rec::Weekday, r.weekday);
-    w.i16(Rec::Years, r.years);
-    w.i16(Rec::Notify, r.notify);
-    w.i16(Rec::AdvanceUnit, r.advanceUnit);
-    w.i16(Rec::HasEnd, r.hasEnd);
-    w.i16(Rec::HasTime, r.hasTime);
-    w.u8(Rec::Category, static_cast<std::uint8_t>(r.category));
+    encodeFields(r, out);
 }
 
 RecurringRecord decodeRecurringRecord(const char *in)
 {
-    const ByteReader b(in);
-    RecurringRecord r;
-    r.id = b.i32(Rec::Id);
-    r.start = b.i32(Rec::Start);
-    r.end = b.i32(Rec::End);
-    r.timeOfDay = b.i32(Rec::TimeOfDay);
-    r.lastNotified = b.i32(Rec::LastNotified);
-    r.message = b.text(Rec::Message, kMessageWidth);
-    r.ruleType = b.i16(Rec::RuleType);
-    r.unit = b.i16(Rec::Unit);
-    r.every = b.i16(Rec::Every);
-    r.weekOfMonth = b.i16(Rec::WeekOfMonth);
-    r.weekday = b.i16(Rec::Weekday);
-    r.years = b.i16(Rec::Years);
-    r.notify = b.i16(Rec::Notify);
-    r.advanceUnit = b.i16(Rec::AdvanceUnit);
-    r.hasEnd = b.i16(Rec::HasEnd);
-    r.hasTime = b.i16(Rec::HasTime);
-    r.category = static_cast<char>(b.u8(Rec::Category));
-    return r;
+    return decodeFields<RecurringRecord>(in);
 }
 
 bool fillWeekFields(RecurringRecord &r)
