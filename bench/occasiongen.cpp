@@ -1,6 +1,7 @@
 #include "occasiongen.h"
 
 #include <cstdio>
+#include <stdexcept>
 
 #include "platform/clock.h"
 #include "store/occasiondb.h"
@@ -109,14 +110,16 @@ void writeOccasionFolder(const std::filesystem::path &folder, const std::vector<
     // Written whole, with their indexes, as the program's own appends would.
     auto writePair = [&](const PairLocation &pair, const std::string &records) {
         std::string index;
-        for (std::size_t off = 0; off + OccasionRecord::kSize <= records.size(); off += OccasionRecord::kSize)
-            index += encodeToBytes(indexEntryFor(decodeOccasionRecord(records.data() + off), static_cast<std::int32_t>(off)));
+        for (const RecordAt r : recordsOf(records, OccasionRecord::kSize))
+            index += encodeToBytes(indexEntryFor(decodeOccasionRecord(r.data()), static_cast<std::int32_t>(r.offset)));
         const PairWriteGuard guard(pair);
-        replacePair(pair, records, index);
+        if (!guard.held() || replacePair(pair, records, index) != ReplaceResult::Ok)
+            throw std::runtime_error("could not write " + pair.vdbPath().string());
     };
     writePair(PairLocation::annual(folder), yearly);
     writePair(PairLocation::ofYear(folder, year), dated);
-    writeFileAtomically(folder / kRecurFileName, recur);
+    if (!writeFileAtomically(folder / kRecurFileName, recur))
+        throw std::runtime_error("could not write " + (folder / kRecurFileName).string());
 }
 
 std::string remindFile(const std::vector<GeneratedOccasion> &occasions)

@@ -26,7 +26,8 @@ std::vector<GeneratedOccasion> generateOccasions(std::size_t count, int year, st
 // vtcal<year>, recur.vdb), each as if saved at `savedAt` (seconds since the
 // epoch), so occasions already past count as notified. With `notifiedUntil`
 // every record is instead marked as announced at that moment, as in a program
-// that has been running and announcing all along.
+// that has been running and announcing all along. Throws std::runtime_error
+// when a file cannot be written.
 void writeOccasionFolder(const std::filesystem::path &folder, const std::vector<GeneratedOccasion> &occasions,
                          int year, std::int64_t savedAt, std::optional<std::int64_t> notifiedUntil = std::nullopt);
 

@@ -35,8 +35,12 @@ void BM_ReadAndDecodePair(benchmark::State &state)
     const auto folder = std::filesystem::temp_directory_path() / ("vtcal-bench-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
     const auto pair = vt::PairLocation::annual(folder);
-    for (int i = 0; i < state.range(0); ++i)
-        vt::appendOccasion(pair, sample(i));
+    for (int i = 0; i < state.range(0); ++i) {
+        if (!vt::appendOccasion(pair, sample(i)).ok) {
+            state.SkipWithError("the sample pair could not be written");
+            return;
+        }
+    }
     for (auto _ : state) {
         const auto bytes = vt::readPair(pair);
         benchmark::DoNotOptimize(vt::decodeAll<vt::OccasionRecord>(bytes->records, vt::decodeOccasionRecord));

@@ -1,23 +1,22 @@
 #include "notify/notificationscan.h"
 
 #include <algorithm>
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include "notify/entrybuilder.h"
 #include "notify/schedulecheck.h"
 #include "notify/snoozerequest.h"
 #include "notify/snoozestore.h"
-#include "platform/fileio.h"
 #include "platform/localtime.h"
-#include "store/bytecodec.h"
+#include "platform/log.h"
 #include "store/categories.h"
 #include "store/events.h"
 #include "store/occasionfields.h"
 #include "store/occasionpair.h"
+#include "store/pairmarker.h"
 #include "store/recordfile.h"
 #include "store/records.h"
+#include "store/recordwalk.h"
 #include "store/recurring.h"
 
 namespace vt {
@@ -37,9 +36,12 @@ int weekOfMonthOf(int day)
     return day >= 1 && day <= 28 ? (day - 1) / 7 + 1 : 0;
 }
 
-bool writable(const std::filesystem::path &p)
+// A record's bytes with its last-notified field blanked: what the record is,
+// whatever was last announced of it.
+std::string identityOf(std::string bytes, std::size_t lastNotifiedAt, std::size_t width)
 {
-    return ::access(p.c_str(), R_OK | W_OK) == 0;
+    bytes.replace(lastNotifiedAt, width, width, '\0');
+    return bytes;
 }
 
 } // namespace
@@ -83,14 +85,58 @@ struct NotificationScan::Pass {
 
     void lower(const DateValue &t) { scan.lowerNextCheckTime(t); }
 
+    // ---- marks that could not be written ----
+    //
+    // An occasion whose mark cannot be written (a folder this user may not
+    // write, a full disk, a record changed by another program) is still
+    // announced, and the moment it was announced is kept here for the rest of
+    // the run in place of the mark: the record then counts as notified at that
+    // moment, so it is not announced again at every scan, while its next
+    // occurrence, or the record once changed, is. A new run announces it once
+    // more, which loses nothing.
+
+    static std::string noteKey(const std::filesystem::path &folder, std::string_view file, std::int64_t offset,
+                               const std::string &identity)
+    {
+        std::string key = folder.string();
+        key += '\0';
+        key += file;
+        key += '\0';
+        key += std::to_string(offset);
+        key += '\0';
+        key += identity;
+        return key;
+    }
+
+    // `key` makes the key; it is only made while something is noted, which
+    // is seldom, so a scan of a large file builds none.
+    template <typename MakeKey>
+    std::optional<std::int64_t> notedAt(const MakeKey &key) const
+    {
+        if (scan.m_unmarked.empty())
+            return std::nullopt;
+        const auto it = scan.m_unmarked.find(key());
+        return it == scan.m_unmarked.end() ? std::nullopt : std::optional<std::int64_t>(it->second);
+    }
+
+    void markFailed(const std::string &key, const std::filesystem::path &folder, std::string_view file,
+                    std::int64_t offset, std::string_view reason)
+    {
+        scan.m_unmarked[key] = nowEpoch;
+        logDiagnostic("could not mark the occasion at " + std::to_string(offset) + " of " + (folder / file).string() +
+                      " notified (" + std::string(reason) + "); it is not announced again while the program runs");
+    }
+
     // ---- dated and annual occasions ----
 
-    // The due and advance checks of one record. `r` is updated in memory
-    // when it is marked; returns whether it was announced, and sets `marked`.
+    // The due and advance checks of one record. A shared record is announced
+    // here; a record of the user's own folder that is due is handed back in
+    // `toMark`, to be marked and then announced, with `r.lastNotified` set to now
+    // in memory. Returns whether something was announced or handed back.
     bool checkOccasion(OccasionRecord &r, bool annual, bool shared, const std::filesystem::path &folder,
-                       const PairLocation &pair, bool &marked)
+                       const PairLocation &pair, std::optional<NotificationEntry> &toMark)
     {
-        marked = false;
+        toMark.reset();
         const auto date = readDateValue(r.date);
         if (!date)
             return false;
@@ -128,9 +174,8 @@ struct NotificationScan::Pass {
             if (t < nowLinear) {
                 if (!shared) {
                     r.lastNotified = now;
-                    marked = true;
-                    announce(occasionEntry(r, pair, category(),
-                                           OccasionAnnouncement{false, annual, annual, due}, nowEpoch));
+                    toMark = occasionEntry(r, pair, category(),
+                                           OccasionAnnouncement{false, annual, annual, due}, nowEpoch);
                 } else {
                     announce(textEntry(r.message, category(), nowEpoch));
                 }
@@ -167,10 +212,9 @@ struct NotificationScan::Pass {
         }
         if (!shared) {
             r.lastNotified = now;
-            marked = true;
-            announce(occasionEntry(r, pair, category(),
+            toMark = occasionEntry(r, pair, category(),
                                    OccasionAnnouncement{true, annual && (birthday || anniversary), annual, due},
-                                   nowEpoch));
+                                   nowEpoch);
         } else {
             announce(textEntry(r.message, category() + " - in advance", nowEpoch));
         }
@@ -186,32 +230,44 @@ struct NotificationScan::Pass {
             const auto bytes = readPair(pair);
             if (!bytes)
                 return 0;
-            for (std::size_t off = 0; off + OccasionRecord::kSize <= bytes->records.size(); off += OccasionRecord::kSize) {
-                auto r = decodeOccasionRecord(bytes->records.data() + off);
-                bool marked = false;
-                announced += checkOccasion(r, annual, true, folder, pair, marked) ? 1 : 0;
+            for (const RecordAt at : recordsOf(bytes->records, OccasionRecord::kSize)) {
+                auto r = decodeOccasionRecord(at.data());
+                std::optional<NotificationEntry> unused;
+                announced += checkOccasion(r, annual, true, folder, pair, unused) ? 1 : 0;
             }
         } else {
             // Decided and marked under the folder's lock, so a writer in
-            // another process never sees half of it.
+            // another process never sees half of it. A folder this user may
+            // not write has no lock to take; its records are still read (a
+            // replacement is a rename, so the file reads whole) and their
+            // marks fail.
             const PairWriteGuard guard(pair);
-            if (!guard.held() || !writable(pair.vdbPath()))
-                return 0;
-            UniqueFd fd = openFile(pair.vdbPath(), O_RDWR);
-            const auto records = fd ? readRecordFile(pair.vdbPath(), OccasionRecord::kSize) : std::nullopt;
+            const auto records = readRecordFile(pair.vdbPath(), OccasionRecord::kSize);
             if (!records)
                 return 0;
-            for (std::size_t off = 0; off + OccasionRecord::kSize <= records->size(); off += OccasionRecord::kSize) {
-                auto r = decodeOccasionRecord(records->data() + off);
-                bool marked = false;
-                announced += checkOccasion(r, annual, false, folder, pair, marked) ? 1 : 0;
-                if (marked) {
-                    // Only the last-notified date changes; the rest of the
-                    // record's bytes are kept as they are.
-                    std::string bytes = records->substr(off, OccasionRecord::kSize);
-                    encodeDateValue(r.lastNotified, bytes.data() + 12);
-                    writeAllAt(fd.get(), bytes, static_cast<std::int64_t>(off));
+            PairMarker marker(guard, pair);
+            for (const RecordAt at : recordsOf(*records, OccasionRecord::kSize)) {
+                auto r = decodeOccasionRecord(at.data());
+                const auto offset = static_cast<std::int64_t>(at.offset);
+                const auto key = [&] {
+                    return noteKey(folder, fileName, offset,
+                                   identityOf(std::string(at.bytes), kOccasionLastNotifiedAt, kDateValueSize));
+                };
+                if (const auto noted = notedAt(key)) {
+                    const auto stored = linearSeconds(r.lastNotified);
+                    const DateValue announcedAt = dateValueFromEpoch(*noted);
+                    if (!stored || linear(announcedAt) > *stored)
+                        r.lastNotified = announcedAt;
                 }
+                std::optional<NotificationEntry> entry;
+                checkOccasion(r, annual, false, folder, pair, entry);
+                if (!entry)
+                    continue;
+                const auto result = marker.markOccasionNotified(offset, at.bytes, r.lastNotified);
+                if (result != MarkResult::Marked)
+                    markFailed(key(), folder, fileName, offset, describe(result));
+                announce(std::move(*entry));
+                ++announced;
             }
         }
         flush();
@@ -233,12 +289,16 @@ struct NotificationScan::Pass {
 
     int scanEvents(const std::filesystem::path &folder, EventFile file)
     {
-        if (!writable(eventFilePath(folder, file)))
-            return 0;
         int announced = 0;
         for (const auto &ev : readEvents(folder, file)) {
             const auto &r = ev.record;
-            if (ranToday(r.lastNotified, local))
+            const auto key = [&] {
+                EventRecord blank = r;
+                blank.lastNotified = DateValue{};
+                return noteKey(folder, eventFileName(file), ev.offset, encodeToBytes(blank));
+            };
+            const auto noted = notedAt(key);
+            if (ranToday(r.lastNotified, local) || (noted && ranToday(dateValueFromEpoch(*noted), local)))
                 continue;
             const int code = r.dayCode();
             if (code < 1)
@@ -247,7 +307,9 @@ struct NotificationScan::Pass {
             if (!r.isActive() || !dayMatches)
                 continue;
             if (r.hour() < local.hour || (r.hour() == local.hour && r.minute() <= local.minute)) {
-                stampEvent(folder, file, ev.offset, now);
+                if (!stampEvent(folder, file, ev.offset, r, now))
+                    markFailed(key(), folder, eventFileName(file), ev.offset,
+                               "the file cannot be written or the event changed");
                 announce(eventEntry(r, folder, file));
                 ++announced;
             } else {
@@ -295,18 +357,17 @@ struct NotificationScan::Pass {
         if (!settings.allowRecurring)
             return 0;
         const auto pair = PairLocation::monthly(folder);
+        // As for the dated pairs: read even without the lock, marks fail then.
         const PairWriteGuard guard(pair);
-        if (!guard.held() || !writable(pair.vdbPath()) || !writable(pair.idxPath()))
+        const auto files = readPairHoldingLock(pair);
+        if (!files)
             return 0;
-        UniqueFd fd = openFile(pair.vdbPath(), O_RDWR);
-        const auto index = readRecordFile(pair.idxPath(), MonthlyIndexEntry::kSize);
-        if (!fd || !index)
-            return 0;
+        PairMarker marker(guard, pair);
         const int weekday = local.weekday + 1;
         const int week = weekOfMonthOf(local.day);
         int announced = 0;
-        for (std::size_t off = 0; off + MonthlyIndexEntry::kSize <= index->size(); off += MonthlyIndexEntry::kSize) {
-            const auto entry = decodeMonthlyIndexEntry(index->data() + off);
+        for (const RecordAt at : recordsOf(files->index, MonthlyIndexEntry::kSize)) {
+            const auto entry = decodeMonthlyIndexEntry(at.data());
             if (entry.notify < 1 || entry.weekday != weekday || week == 0 || entry.weekOfMonth != week)
                 continue;
             const auto time = readTimeStamp32(entry.packedDate);
@@ -318,22 +379,29 @@ struct NotificationScan::Pass {
             }
             if (!settings.showNotificationDialog)
                 continue; // neither announced nor marked
-            if (entry.recordOffset < 0)
+            // An entry that points at no whole record belongs to a damaged
+            // pair: nothing there is announced or marked.
+            if (!holdsRecordAt(files->records.size(), entry.recordOffset, MonthlyOccasionRecord::kSize))
                 continue;
-            const auto raw = readAt(fd.get(), entry.recordOffset, MonthlyOccasionRecord::kSize);
-            if (!raw || raw->size() != MonthlyOccasionRecord::kSize)
-                continue;
-            auto record = decodeMonthlyOccasionRecord(raw->data());
+            const auto raw = std::string_view(files->records).substr(static_cast<std::size_t>(entry.recordOffset),
+                                                                     MonthlyOccasionRecord::kSize);
+            auto record = decodeMonthlyOccasionRecord(raw.data());
+            const auto key = [&] {
+                return noteKey(folder, "monthly.vdb", entry.recordOffset,
+                               identityOf(std::string(raw), kMonthlyLastNotifiedAt, 4));
+            };
+            std::int64_t last = record.lastNotified;
+            if (const auto noted = notedAt(key))
+                last = std::max(last, *noted);
             // At most once every two days: once on each matching day.
-            if ((static_cast<std::int64_t>(record.lastNotified) - nowEpoch) / kDay > -2)
+            if ((last - nowEpoch) / kDay > -2)
                 continue;
             const auto stamp = timeStamp32FromEpoch(nowEpoch);
             if (!stamp)
                 continue;
-            // Only the last-notified stamp (bytes 8-11) changes.
-            char mark[4];
-            ByteWriter(mark, sizeof mark).i32(0, *stamp);
-            writeAllAt(fd.get(), std::string_view(mark, sizeof mark), entry.recordOffset + 8);
+            const auto result = marker.markMonthlyNotified(entry.recordOffset, raw, *stamp);
+            if (result != MarkResult::Marked)
+                markFailed(key(), folder, "monthly.vdb", entry.recordOffset, describe(result));
             auto shown = occasionEntry(toOccasionRecord(record), pair,
                                        host.categoryName(record.category, folder), OccasionAnnouncement{}, nowEpoch);
             shown.kind = NotifyKind::Monthly;
@@ -362,7 +430,14 @@ struct NotificationScan::Pass {
             const auto &r = entry.record;
             if (r.notify <= (advance ? 1 : 0))
                 continue;
-            const TimeStamp32 ref = referenceFor(r, shared);
+            const auto key = [&] {
+                RecurringRecord blank = r;
+                blank.lastNotified = 0;
+                return noteKey(folder, kRecurFileName, entry.offset, encodeToBytes(blank));
+            };
+            TimeStamp32 ref = referenceFor(r, shared);
+            if (const auto noted = notedAt(key); noted && !shared)
+                ref = static_cast<TimeStamp32>(std::max<std::int64_t>(ref, *noted));
             const auto occurrence = firstOccurrenceAfter(r, ref);
             if (!occurrence)
                 continue;
@@ -379,7 +454,8 @@ struct NotificationScan::Pass {
             if (!shared) {
                 const auto stamp = timeStamp32FromEpoch(nowEpoch);
                 if (!stamp || !markRecurringNotified(folder, entry.offset, r.id, *stamp))
-                    continue; // not marked: left for the next scan rather than announced twice
+                    markFailed(key(), folder, kRecurFileName, entry.offset,
+                               "the file cannot be written or the record changed");
             }
             announce(recurringEntry(r, folder, host.categoryName(r.category, folder), advance, nowEpoch));
             ++announced;

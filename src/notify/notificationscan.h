@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <string>
 
 #include "notify/notificationentry.h"
@@ -67,8 +68,9 @@ public:
     NotificationScan(ScanHost &host, const Clock &clock);
 
     // Everything due in every store of the user folder and the notified
-    // shared folders is announced once and marked. Does nothing while
-    // SuspendFlag is set.
+    // shared folders is announced once and marked. What cannot be marked (a
+    // folder this user may not write, a full disk) is announced once while
+    // this object lives. Does nothing while SuspendFlag is set.
     void RunFullScan();
     // The 10-second check of the shared folders' modification times.
     void CheckSharedFolders(bool refresh);
@@ -89,6 +91,11 @@ private:
 
     ScanHost &m_host;
     const Clock &m_clock;
+    // Occasions announced in this run whose mark could not be written: the
+    // record (folder, file, offset and its bytes but the mark) and the epoch
+    // second it was announced at, which stands in for the mark until the
+    // program ends.
+    std::map<std::string, std::int64_t> m_unmarked;
     bool m_running = false;
     bool m_again = false;
 };

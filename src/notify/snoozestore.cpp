@@ -6,6 +6,7 @@
 #include "store/bytecodec.h"
 #include "store/recordfile.h"
 #include "store/records.h"
+#include "store/recordwalk.h"
 
 namespace vt {
 namespace {
@@ -50,8 +51,8 @@ std::optional<std::vector<SnoozeEntry>> readSnoozes(const std::filesystem::path 
     if (!bytes)
         return std::nullopt;
     std::vector<SnoozeEntry> out;
-    for (std::size_t off = 0; off < bytes->size(); off += SnoozeRecord::kSize)
-        out.push_back({static_cast<std::int64_t>(off), decodeSnoozeRecord(bytes->data() + off)});
+    for (const RecordAt r : recordsOf(*bytes, SnoozeRecord::kSize))
+        out.push_back({static_cast<std::int64_t>(r.offset), decodeSnoozeRecord(r.data())});
     return out;
 }
 

@@ -35,23 +35,23 @@ private:
 // people write to, gives no descriptor, as a missing file does, and never
 // blocks. The descriptor is close-on-exec and blocking unless `flags` asks
 // for O_NONBLOCK.
-UniqueFd openFile(const std::filesystem::path &path, int flags, int mode = 0644);
+[[nodiscard]] UniqueFd openFile(const std::filesystem::path &path, int flags, int mode = 0644);
 
 // Whether a regular file is at `path` (following symbolic links). Readers
 // treat anything else there as no file at all.
 bool isRegularFile(const std::filesystem::path &path);
 
 // Whole writes and reads at an offset, retrying short transfers and EINTR.
-bool writeAllAt(int fd, std::string_view data, std::int64_t offset);
-bool writeAll(int fd, std::string_view data);
+[[nodiscard]] bool writeAllAt(int fd, std::string_view data, std::int64_t offset);
+[[nodiscard]] bool writeAll(int fd, std::string_view data);
 // Reads up to `size` bytes at `offset`; the result is shorter at end of file.
-std::optional<std::string> readAt(int fd, std::int64_t offset, std::size_t size);
+[[nodiscard]] std::optional<std::string> readAt(int fd, std::int64_t offset, std::size_t size);
 
-std::optional<std::int64_t> fileSize(int fd);
+[[nodiscard]] std::optional<std::int64_t> fileSize(int fd);
 
 // The whole file as bytes; nullopt when it cannot be opened or read, is not a
 // regular file, or is larger than maxBytes.
-std::optional<std::string> readWholeFile(const std::filesystem::path &path,
+[[nodiscard]] std::optional<std::string> readWholeFile(const std::filesystem::path &path,
                                          std::uint64_t maxBytes = std::uint64_t(1) << 31);
 
 // A new file that replaces `target` only when commit() succeeds: the bytes go
@@ -67,14 +67,14 @@ public:
     AtomicFileWriter &operator=(const AtomicFileWriter &) = delete;
 
     bool isOpen() const { return m_fd.valid() && !m_failed; }
-    bool write(std::string_view data);
+    [[nodiscard]] bool write(std::string_view data);
     // Flushes and closes the temporary file and renames it over the target.
     // A target that is there but not a regular file (a FIFO, a device, a
     // folder) is refused and left as it is.
-    bool commit();
+    [[nodiscard]] bool commit();
     // The same, but to another name: used where several files must be put in
     // place in a set order.
-    bool commitAs(const std::filesystem::path &name);
+    [[nodiscard]] bool commitAs(const std::filesystem::path &name);
     // Drops the temporary file.
     void discard();
 
@@ -95,10 +95,10 @@ private:
 void removeStaleTemporaries(const std::filesystem::path &target);
 
 // Writes `data` to `target` through an AtomicFileWriter.
-bool writeFileAtomically(const std::filesystem::path &target, std::string_view data);
+[[nodiscard]] bool writeFileAtomically(const std::filesystem::path &target, std::string_view data);
 
 // rename(2) followed by an fsync of the folder, so the new name survives a
 // power cut.
-bool renameDurably(const std::filesystem::path &from, const std::filesystem::path &to);
+[[nodiscard]] bool renameDurably(const std::filesystem::path &from, const std::filesystem::path &to);
 
 } // namespace vt

@@ -50,16 +50,16 @@ public:
 
     // nullopt when the value does not exist; an existing empty string is an
     // empty REG_SZ value, not a missing one.
-    std::optional<RegValue> query(std::string_view name) const;
-    std::optional<std::string> queryString(std::string_view name) const;
-    std::optional<std::uint32_t> queryDWord(std::string_view name) const;
+    [[nodiscard]] std::optional<RegValue> query(std::string_view name) const;
+    [[nodiscard]] std::optional<std::string> queryString(std::string_view name) const;
+    [[nodiscard]] std::optional<std::uint32_t> queryDWord(std::string_view name) const;
 
-    bool set(std::string_view name, const RegValue &value);
-    bool setString(std::string_view name, std::string_view text) { return set(name, RegValue::string(text)); }
-    bool setDWord(std::string_view name, std::uint32_t v) { return set(name, RegValue::dword(v)); }
+    [[nodiscard]] bool set(std::string_view name, const RegValue &value);
+    [[nodiscard]] bool setString(std::string_view name, std::string_view text) { return set(name, RegValue::string(text)); }
+    [[nodiscard]] bool setDWord(std::string_view name, std::uint32_t v) { return set(name, RegValue::dword(v)); }
 
     // True when the value existed and was removed.
-    bool deleteValue(std::string_view name);
+    [[nodiscard]] bool deleteValue(std::string_view name);
 
     // Direct subkey names and values, in a stable order (the order of
     // creation, as the Windows registry mostly gives them).
@@ -95,21 +95,21 @@ public:
     bool isOpen() const;
 
     // Fails (nullopt) when the key does not exist.
-    std::optional<RegKey> open(RegRoot root, std::string_view path, RegKey::Access access = RegKey::Access::Full);
+    [[nodiscard]] std::optional<RegKey> open(RegRoot root, std::string_view path, RegKey::Access access = RegKey::Access::Full);
     // Opens the key, creating it and any missing parents.
-    std::optional<RegKey> create(RegRoot root, std::string_view path);
+    [[nodiscard]] std::optional<RegKey> create(RegRoot root, std::string_view path);
     // Removes a key that has no subkeys (its values go with it). False when
     // the key is missing or still has subkeys.
-    bool deleteKey(RegRoot root, std::string_view path);
+    [[nodiscard]] bool deleteKey(RegRoot root, std::string_view path);
     // Everything is on disk when each call returns; kept for callers that
     // flush a key after writing, as the Windows API asks.
-    bool flush();
+    [[nodiscard]] bool flush();
 
     // Shortcuts for the common single-value reads and writes.
-    std::optional<std::string> queryString(RegRoot root, std::string_view path, std::string_view name);
-    std::optional<std::uint32_t> queryDWord(RegRoot root, std::string_view path, std::string_view name);
-    bool setString(RegRoot root, std::string_view path, std::string_view name, std::string_view text);
-    bool setDWord(RegRoot root, std::string_view path, std::string_view name, std::uint32_t v);
+    [[nodiscard]] std::optional<std::string> queryString(RegRoot root, std::string_view path, std::string_view name);
+    [[nodiscard]] std::optional<std::uint32_t> queryDWord(RegRoot root, std::string_view path, std::string_view name);
+    [[nodiscard]] bool setString(RegRoot root, std::string_view path, std::string_view name, std::string_view text);
+    [[nodiscard]] bool setDWord(RegRoot root, std::string_view path, std::string_view name, std::uint32_t v);
 
 private:
     friend class RegKey;

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "platform/dataroot.h"
+#include "platform/log.h"
 #include "platform/mailbox.h"
 #include "settings/registrylayout.h"
 #include "settings/username.h"
@@ -49,8 +50,9 @@ std::optional<std::string> bridgeUserPath(Registry &registry, std::optional<std:
     std::string path = bridgeProgramPath(registry);
     if (name != kDefaultUserName)
         path += "/" + std::string(name);
-    if (key)
-        key->setString(RegLayout::UserPath, path);
+    // Not stored, the same default is worked out again next time.
+    if (key && !key->setString(RegLayout::UserPath, path))
+        logDiagnostic("could not record the user folder in the settings");
     return path;
 }
 

@@ -6,6 +6,7 @@
 
 #include "platform/fileio.h"
 #include "platform/localtime.h"
+#include "platform/log.h"
 #include "platform/messagebox.h"
 #include "settings/autostart.h"
 #include "settings/registrylayout.h"
@@ -29,22 +30,27 @@ LocalFields today(const Clock &clock)
 // The Run value and the autostart entry always change together.
 void setRunEntry(const ConfigEnvironment &env, std::string_view command)
 {
-    if (auto key = env.registry.create(RegRoot::Machine, RegLayout::RunKey))
-        key->setString(RegLayout::RunValue, command);
+    auto key = env.registry.create(RegRoot::Machine, RegLayout::RunKey);
+    if (!key || !key->setString(RegLayout::RunValue, command))
+        logDiagnostic("could not write the Run value");
     writeAutostartEntry(env.paths.autostart, env.paths.executable);
 }
 
 void removeRunEntry(const ConfigEnvironment &env)
 {
-    if (auto key = env.registry.open(RegRoot::Machine, RegLayout::RunKey))
-        key->deleteValue(RegLayout::RunValue);
+    // deleteValue also says false for a value that was not there, which is
+    // what is wanted; only one that is still there is a failure.
+    auto key = env.registry.open(RegRoot::Machine, RegLayout::RunKey);
+    if (key && !key->deleteValue(RegLayout::RunValue) && key->query(RegLayout::RunValue))
+        logDiagnostic("could not remove the Run value");
     removeAutostartEntry(env.paths.autostart);
 }
 
 void storeLastUser(const ConfigState &state, const ConfigEnvironment &env)
 {
-    if (auto key = env.registry.create(RegRoot::User, kProductKey))
-        key->setString(RegLayout::LastUser, state.currentUser);
+    auto key = env.registry.create(RegRoot::User, kProductKey);
+    if (!key || !key->setString(RegLayout::LastUser, state.currentUser))
+        logDiagnostic("could not record the last user in the settings");
 }
 
 std::string quoted(const std::filesystem::path &p)
@@ -176,10 +182,11 @@ void ResetConfiguration(ConfigState &state, const ConfigEnvironment &env)
 {
     state.record = defaultConfigRecord(env);
     state.holidays = CommonHolidayFlags{};
-    if (auto key = env.registry.create(RegRoot::Machine, RegLayout::ClientKey))
-        key->setString("", RegLayout::ClientName);
-    if (auto key = env.registry.create(RegRoot::Machine, RegLayout::ClientCommandKey))
-        key->setString("", quoted(env.paths.executable));
+    auto client = env.registry.create(RegRoot::Machine, RegLayout::ClientKey);
+    auto command = env.registry.create(RegRoot::Machine, RegLayout::ClientCommandKey);
+    if (!client || !client->setString("", RegLayout::ClientName) || !command ||
+        !command->setString("", quoted(env.paths.executable)))
+        logDiagnostic("could not register the program as a calendar client");
     setRunEntry(env, env.paths.executable.string());
 }
 
@@ -269,7 +276,9 @@ bool ResolveUserFolder(ConfigState &state, const ConfigEnvironment &env)
             return false;
         if (state.currentUser != kDefaultUserName)
             folder = (state.programFolder / state.currentUser).string();
-        key->setString(RegLayout::UserPath, folder);
+        // Not stored, the same default is worked out again next time.
+        if (!key->setString(RegLayout::UserPath, folder))
+            logDiagnostic("could not record the user folder in the settings");
     }
 
     if (folder.size() > 1) {

@@ -8,6 +8,7 @@
 #include "store/folderlock.h"
 #include "store/recordfile.h"
 #include "store/records.h"
+#include "store/recordwalk.h"
 
 namespace vt {
 namespace {
@@ -174,11 +175,11 @@ bool deleteScheduledProgramsByPath(const std::filesystem::path &programFolder, c
     const auto result = updateRecordFile(scheduledProgramsFile(programFolder), ScheduledProgramRecord::kSize, true,
                                          [&](std::string &bytes) {
                                              std::string kept;
-                                             for (std::size_t off = 0; off < bytes.size();
-                                                  off += ScheduledProgramRecord::kSize) {
-                                                 const auto r = decodeScheduledProgramRecord(bytes.data() + off);
+                                             for (const RecordAt at :
+                                                  recordsOf(bytes, ScheduledProgramRecord::kSize)) {
+                                                 const auto r = decodeScheduledProgramRecord(at.data());
                                                  if (!equalsNoCase(r.programPath, path))
-                                                     kept.append(bytes, off, ScheduledProgramRecord::kSize);
+                                                     kept += at.bytes;
                                              }
                                              bytes = std::move(kept);
                                              return true;

@@ -5,10 +5,12 @@
 #include <system_error>
 
 #include "platform/fileio.h"
+#include "platform/log.h"
 #include "platform/registry.h"
 #include "settings/registrylayout.h"
 #include "store/bytecodec.h"
 #include "store/records.h"
+#include "store/recordwalk.h"
 
 namespace vt {
 namespace {
@@ -92,8 +94,8 @@ std::optional<std::vector<std::string>> readRawRecordsOf(const std::filesystem::
     if (!bytes)
         return std::nullopt;
     std::vector<std::string> out;
-    for (std::size_t off = 0; off + SharedFolderRecord::kSize <= bytes->size(); off += SharedFolderRecord::kSize)
-        out.emplace_back(bytes->substr(off, SharedFolderRecord::kSize));
+    for (const RecordAt r : recordsOf(*bytes, SharedFolderRecord::kSize))
+        out.emplace_back(r.bytes);
     return out;
 }
 
@@ -108,8 +110,10 @@ ShareResult writeRawRecords(const std::filesystem::path &file, const std::vector
     AtomicFileWriter w(file);
     if (!w.isOpen())
         return {false, ShareMessage::TempFailed};
-    for (const auto &r : records)
-        w.write(r);
+    for (const auto &r : records) {
+        if (!w.write(r))
+            return {false, ShareMessage::CouldNotOpen};
+    }
     if (!w.commit())
         return {false, ShareMessage::CouldNotOpen};
     return {true, {}};
@@ -160,7 +164,10 @@ void SharedFolderList::load(const std::filesystem::path &folder, Registry *regis
         if (auto key = registry->open(RegRoot::Machine, kProductKey)) {
             if (const auto old = key->queryString(RegLayout::ServerAddress)) {
                 add(old->substr(0, 260), "Shared folder", legacy.notify, legacy.canSave, ask);
-                key->deleteValue(RegLayout::ServerAddress);
+                // Left in place, the old address would be offered again at
+                // the next start; adding it twice is refused, so it only costs a look.
+                if (!key->deleteValue(RegLayout::ServerAddress))
+                    logDiagnostic("could not remove the migrated shared folder address from the settings");
             }
         }
     }

@@ -121,7 +121,7 @@ std::size_t RegFile::writeTo(Registry &registry) const
             break;
         ++written;
     }
-    registry.flush();
+    // Each write is on disk when it returns, so there is nothing to flush.
     return written;
 }
 

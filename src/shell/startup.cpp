@@ -1,5 +1,6 @@
 #include "shell/startup.h"
 
+#include "platform/log.h"
 #include "platform/version.h"
 #include "settings/registrylayout.h"
 #include "settings/username.h"
@@ -10,11 +11,15 @@ void startUpConfiguration(ConfigState &state, const ConfigEnvironment &env,
                           const std::filesystem::path &programFolder)
 {
     state.programFolder = programFolder;
-    env.registry.create(RegRoot::User, kProductKey);
+    // Settings that cannot be written leave the program running on its
+    // defaults; the registry file says why when it is looked at.
+    if (!env.registry.create(RegRoot::User, kProductKey))
+        logDiagnostic("could not create the user settings key");
 
     if (auto key = env.registry.open(RegRoot::Machine, kProductKey, RegKey::Access::Full)) {
-        key->setString(RegLayout::ProgramPath, programFolder.string());
-        key->setString(RegLayout::Version, kVersionText);
+        if (!key->setString(RegLayout::ProgramPath, programFolder.string()) ||
+            !key->setString(RegLayout::Version, kVersionText))
+            logDiagnostic("could not record the program folder and version in the settings");
     }
 
     state.currentUser.clear();
@@ -24,7 +29,8 @@ void startUpConfiguration(ConfigState &state, const ConfigEnvironment &env,
             state.currentUser = *last;
         } else {
             state.currentUser = kDefaultUserName;
-            env.registry.create(RegRoot::Machine, userKeyPath(kDefaultUserName));
+            if (!env.registry.create(RegRoot::Machine, userKeyPath(kDefaultUserName)))
+                logDiagnostic("could not create the settings key of the default user");
         }
     }
 

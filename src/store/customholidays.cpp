@@ -6,6 +6,7 @@
 #include "store/bytecodec.h"
 #include "store/recordfile.h"
 #include "store/records.h"
+#include "store/recordwalk.h"
 
 namespace vt {
 namespace {
@@ -62,8 +63,11 @@ std::vector<CustomHolidayEntry> listCustomHolidays(const std::filesystem::path &
     const auto bytes = readRecordFile(holidayPath(folder), kSize);
     if (!bytes)
         return out;
-    for (std::size_t off = 0; off + kSize <= bytes->size() && out.size() < kMaxCustomHolidays; off += kSize)
-        out.push_back({customHolidayText(decodeCustomHolidayRecord(bytes->data() + off)), std::int64_t(off)});
+    for (const RecordAt r : recordsOf(*bytes, kSize)) {
+        if (out.size() == kMaxCustomHolidays)
+            break;
+        out.push_back({customHolidayText(decodeCustomHolidayRecord(r.data())), std::int64_t(r.offset)});
+    }
     return out;
 }
 
@@ -139,8 +143,8 @@ std::vector<CustomHolidayRecord> readCustomHolidays(const std::filesystem::path 
     const auto bytes = readRecordFile(holidayPath(folder), kSize);
     if (!bytes)
         return out;
-    for (std::size_t off = 0; off + kSize <= bytes->size(); off += kSize)
-        out.push_back(decodeCustomHolidayRecord(bytes->data() + off));
+    for (const RecordAt r : recordsOf(*bytes, kSize))
+        out.push_back(decodeCustomHolidayRecord(r.data()));
     return out;
 }
 

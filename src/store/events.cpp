@@ -4,17 +4,17 @@
 
 #include "platform/fileio.h"
 #include "store/bytecodec.h"
+#include "store/fieldtable.h"
 #include "store/folderlock.h"
 #include "store/recordfile.h"
+#include "store/recordwalk.h"
 #include "store/records.h"
 
 namespace vt {
 namespace {
 
 namespace Ev {
-constexpr std::size_t Date = 0, LastNotified = 12, Active = 24, Notify = 26, Message = 28;
-static_assert(Message + kMessageWidth == EventRecord::kSize);
-static_assert(LastNotified + kDateValueSize == Active);
+constexpr std::size_t LastNotified = 12; // what stampEvent writes
 } // namespace Ev
 
 constexpr int kEventYear = 1000;
@@ -91,26 +91,29 @@ EventFile eventFileFor(int dayCode)
     return dayCode >= 2 && dayCode <= 8 ? EventFile::Weekly : EventFile::Daily;
 }
 
+template <>
+struct FieldTable<EventRecord> {
+    template <typename Visit>
+    static constexpr void visit(Visit &v)
+    {
+        using E = EventRecord;
+        v(0, &E::date);
+        v(Ev::LastNotified, &E::lastNotified);
+        v(24, &E::active);
+        v(26, &E::notify);
+        v(28, &E::message, kMessageWidth);
+    }
+};
+static_assert(tilesExactly<EventRecord>());
+
 void encodeRecord(const EventRecord &r, char *out)
 {
-    ByteWriter w(out, EventRecord::kSize);
-    encodeDateValue(r.date, out + Ev::Date);
-    encodeDateValue(r.lastNotified, out + Ev::LastNotified);
-    w.i16(Ev::Active, r.active);
-    w.i16(Ev::Notify, r.notify);
-    w.text(Ev::Message, kMessageWidth, r.message);
+    encodeFields(r, out);
 }
 
 EventRecord decodeEventRecord(const char *in)
 {
-    const ByteReader r(in);
-    EventRecord e;
-    e.date = decodeDateValue(in + Ev::Date);
-    e.lastNotified = decodeDateValue(in + Ev::LastNotified);
-    e.active = r.i16(Ev::Active);
-    e.notify = r.i16(Ev::Notify);
-    e.message = r.text(Ev::Message, kMessageWidth);
-    return e;
+    return decodeFields<EventRecord>(in);
 }
 
 std::vector<EventEntry> readEvents(const std::filesystem::path &folder, EventFile file)
@@ -119,8 +122,8 @@ std::vector<EventEntry> readEvents(const std::filesystem::path &folder, EventFil
     const auto bytes = readRecordFile(eventFilePath(folder, file), EventRecord::kSize);
     if (!bytes)
         return out;
-    for (std::size_t off = 0; off + EventRecord::kSize <= bytes->size(); off += EventRecord::kSize)
-        out.push_back(EventEntry{file, static_cast<std::int64_t>(off), decodeEventRecord(bytes->data() + off)});
+    for (const RecordAt r : recordsOf(*bytes, EventRecord::kSize))
+        out.push_back(EventEntry{file, static_cast<std::int64_t>(r.offset), decodeEventRecord(r.data())});
     return out;
 }
 
@@ -132,7 +135,8 @@ std::vector<EventEntry> readEvents(const std::filesystem::path &folder)
     return out;
 }
 
-bool stampEvent(const std::filesystem::path &folder, EventFile file, std::int64_t offset, const DateValue &firedAt)
+bool stampEvent(const std::filesystem::path &folder, EventFile file, std::int64_t offset, const EventRecord &expected,
+                const DateValue &firedAt)
 {
     // Under the folder lock, so a stamp never lands in a file that an editor
     // is replacing at the same moment.
@@ -144,6 +148,11 @@ bool stampEvent(const std::filesystem::path &folder, EventFile file, std::int64_
         return false;
     const auto size = fileSize(fd.get());
     if (!size || !holdsRecordAt(static_cast<std::uint64_t>(*size), offset, EventRecord::kSize))
+        return false;
+    // Compared as stored bytes: a NaN date is unequal to itself.
+    const auto current = readAt(fd.get(), offset, EventRecord::kSize);
+    if (!current || current->size() != EventRecord::kSize ||
+        encodeToBytes(decodeEventRecord(current->data())) != encodeToBytes(expected))
         return false;
     char stamp[kDateValueSize];
     encodeDateValue(firedAt, stamp);

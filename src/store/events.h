@@ -71,8 +71,11 @@ std::vector<EventEntry> readEvents(const std::filesystem::path &folder);
 std::vector<EventEntry> readEvents(const std::filesystem::path &folder, EventFile file);
 
 // Sets lastNotified of the event at `offset` to the moment it fired; only
-// those 12 bytes of the file change. False when the file cannot be written or
-// holds no whole record at that offset.
-bool stampEvent(const std::filesystem::path &folder, EventFile file, std::int64_t offset, const DateValue &firedAt);
+// those 12 bytes of the file change. False when the file cannot be written,
+// holds no whole record at that offset, or the record there is no longer
+// `expected` (an editor replaced the file since it was read), so a stamp
+// never lands on another event.
+[[nodiscard]] bool stampEvent(const std::filesystem::path &folder, EventFile file, std::int64_t offset,
+                              const EventRecord &expected, const DateValue &firedAt);
 
 } // namespace vt

@@ -6,6 +6,7 @@
 #include <map>
 
 #include "platform/fileio.h"
+#include "store/recordwalk.h"
 
 namespace vt {
 namespace {
@@ -81,9 +82,9 @@ DbResult append(const PairLocation &pair, const typename T::Record &record, Reco
 template <typename T>
 std::int64_t findEntryIn(std::string_view index, std::int64_t recordOffset)
 {
-    for (std::size_t off = 0; off + T::Entry::kSize <= index.size(); off += T::Entry::kSize) {
-        if (T::decodeEntry(index.data() + off).recordOffset == recordOffset)
-            return static_cast<std::int64_t>(off);
+    for (const RecordAt e : recordsOf(index, T::Entry::kSize)) {
+        if (T::decodeEntry(e.data()).recordOffset == recordOffset)
+            return static_cast<std::int64_t>(e.offset);
     }
     return -1;
 }
@@ -92,15 +93,15 @@ template <typename T>
 RecordPosition findByContentIn(const PairBytes &bytes, const typename T::Key &key, std::string_view message,
                                char category)
 {
-    for (std::size_t off = 0; off + T::Entry::kSize <= bytes.index.size(); off += T::Entry::kSize) {
-        const auto entry = T::decodeEntry(bytes.index.data() + off);
+    for (const RecordAt e : recordsOf(bytes.index, T::Entry::kSize)) {
+        const auto entry = T::decodeEntry(e.data());
         if (!(T::entryKey(entry) == key) || entry.recordOffset < 0)
             continue;
         const auto at = static_cast<std::size_t>(entry.recordOffset);
         if (at % T::Record::kSize != 0 || at + T::Record::kSize > bytes.records.size())
             continue;
         if (sameOccasion<T>(T::decode(bytes.records.data() + at), key, message, category))
-            return RecordPosition{entry.recordOffset, static_cast<std::int64_t>(off)};
+            return RecordPosition{entry.recordOffset, static_cast<std::int64_t>(e.offset)};
     }
     return {};
 }
@@ -167,10 +168,10 @@ CompactResult compact(const PairLocation &pair, const std::string &records, Keep
     std::string outRecords;
     std::string outIndex;
     outRecords.reserve(records.size());
-    for (std::size_t off = 0; off + T::Record::kSize <= records.size(); off += T::Record::kSize) {
-        if (!keep(off))
+    for (const RecordAt at : recordsOf(records, T::Record::kSize)) {
+        if (!keep(at.offset))
             continue;
-        const std::string_view raw(records.data() + off, T::Record::kSize);
+        const std::string_view raw = at.bytes;
         const auto record = T::decode(raw.data());
         outIndex += encodeToBytes(indexEntryFor(record, static_cast<std::int32_t>(outRecords.size())));
         // The record's own bytes are kept as they are, reserved bytes included.
@@ -202,9 +203,9 @@ DbResult deleteByContentImpl(const PairLocation &pair, const typename T::Key &ke
         return DbResult::failure();
 
     std::int64_t victim = -1;
-    for (std::size_t off = 0; off + T::Record::kSize <= bytes->records.size(); off += T::Record::kSize) {
-        if (sameOccasion<T>(T::decode(bytes->records.data() + off), key, message, category)) {
-            victim = static_cast<std::int64_t>(off);
+    for (const RecordAt at : recordsOf(bytes->records, T::Record::kSize)) {
+        if (sameOccasion<T>(T::decode(at.data()), key, message, category)) {
+            victim = static_cast<std::int64_t>(at.offset);
             break;
         }
     }
@@ -331,9 +332,9 @@ DeleteStatus deleteFirstOccasionWhere(const PairLocation &pair,
     if (!bytes)
         return DeleteStatus::CouldNotOpen;
     std::int64_t victim = -1;
-    for (std::size_t off = 0; off + OccasionRecord::kSize <= bytes->records.size(); off += OccasionRecord::kSize) {
-        if (match(decodeOccasionRecord(bytes->records.data() + off))) {
-            victim = static_cast<std::int64_t>(off);
+    for (const RecordAt at : recordsOf(bytes->records, OccasionRecord::kSize)) {
+        if (match(decodeOccasionRecord(at.data()))) {
+            victim = static_cast<std::int64_t>(at.offset);
             break;
         }
     }

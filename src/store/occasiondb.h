@@ -31,7 +31,7 @@ inline constexpr const char *OccasionNotDeleted = "The occasion could not be del
 // the operation succeeded or failed silently. `count` is what the operation
 // counts (records removed). A caller that changed files tells the running
 // program to reload.
-struct DbResult {
+struct [[nodiscard]] DbResult {
     bool ok = false;
     std::string message;
     int count = 0;

@@ -7,6 +7,7 @@
 
 #include "platform/fileio.h"
 #include "store/recordfile.h"
+#include "store/recordwalk.h"
 #include "store/records.h"
 
 namespace vt {
@@ -75,7 +76,8 @@ std::pair<std::uint64_t, std::uint64_t> wholeCounts(const PairLocation &pair)
 // one). The index is only ever derived from the records, so it is rebuilt
 // from them when it has fewer entries than there are records. An index with
 // more entries than records (a record file cut short from outside) is left
-// as it is: readers see the damage and decide what to show.
+// to the next writer (dropEntriesPastRecords): readers see the damage and
+// decide what to show.
 void rebuildIndexIfShort(const PairLocation &pair)
 {
     const auto [records, entries] = wholeCounts(pair);
@@ -85,13 +87,40 @@ void rebuildIndexIfShort(const PairLocation &pair)
     if (!bytes)
         return;
     std::string index;
-    for (std::size_t off = 0; off + pair.recordSize() <= bytes->size(); off += pair.recordSize()) {
-        const auto at = static_cast<std::int32_t>(off);
-        index += pair.kind == PairKind::Monthly
-                     ? encodeToBytes(indexEntryFor(decodeMonthlyOccasionRecord(bytes->data() + off), at))
-                     : encodeToBytes(indexEntryFor(decodeOccasionRecord(bytes->data() + off), at));
+    for (const RecordAt r : recordsOf(*bytes, pair.recordSize())) {
+        const auto at = static_cast<std::int32_t>(r.offset);
+        index += pair.kind == PairKind::Monthly ? encodeToBytes(indexEntryFor(decodeMonthlyOccasionRecord(r.data()), at))
+                                                : encodeToBytes(indexEntryFor(decodeOccasionRecord(r.data()), at));
     }
-    writeFileAtomically(pair.idxPath(), index);
+    // Nothing is lost when this fails: the next reader or writer tries again.
+    (void)writeFileAtomically(pair.idxPath(), index);
+}
+
+std::int32_t recordOffsetOf(const PairLocation &pair, const char *entry)
+{
+    return pair.kind == PairKind::Monthly ? decodeMonthlyIndexEntry(entry).recordOffset
+                                          : decodeOccasionIndexEntry(entry).recordOffset;
+}
+
+// Entries that point past the last whole record were left by a record file
+// cut short outside the program. The next append puts its record where such
+// an entry points, which would give that record a second, stale entry; so a
+// writer drops them first. Kept entries keep their order.
+void dropEntriesPastRecords(const PairLocation &pair)
+{
+    const auto records = wholeCounts(pair).first;
+    const auto index = readRecordFile(pair.idxPath(), pair.entrySize());
+    if (!index)
+        return;
+    const std::int64_t end = static_cast<std::int64_t>(records * pair.recordSize());
+    std::string kept;
+    for (const RecordAt e : recordsOf(*index, pair.entrySize())) {
+        if (static_cast<std::int64_t>(recordOffsetOf(pair, e.data())) + static_cast<std::int64_t>(pair.recordSize()) <=
+            end)
+            kept += e.bytes;
+    }
+    if (kept.size() != index->size())
+        (void)writeFileAtomically(pair.idxPath(), kept); // tried again by the next writer when it fails
 }
 
 bool needsRecovery(const PairLocation &pair)
@@ -109,10 +138,13 @@ void recoverPair(const PairLocation &pair)
     const auto vdbNew = withSuffix(pair.vdbPath(), ".new");
     const auto idxNew = withSuffix(pair.idxPath(), ".new");
     if (pathExists(idxNew)) {
-        // Past the commit point: the new pair is complete.
-        if (pathExists(vdbNew))
-            renameDurably(vdbNew, pair.vdbPath());
-        renameDurably(idxNew, pair.idxPath());
+        // Past the commit point: the new pair is complete. The index goes in
+        // only after its records did, or it would describe the old ones; on a
+        // failure both new files stay for the next reader or writer.
+        if (pathExists(vdbNew) && !renameDurably(vdbNew, pair.vdbPath()))
+            return;
+        if (!renameDurably(idxNew, pair.idxPath()))
+            return;
     } else if (pathExists(vdbNew)) {
         // Before it: the old pair stands.
         ::unlink(vdbNew.c_str());
@@ -154,8 +186,10 @@ std::optional<PairBytes> readPairHoldingLock(const PairLocation &pair)
 
 PairWriteGuard::PairWriteGuard(const PairLocation &pair) : m_lock(pair.folder, FolderLock::Mode::Exclusive)
 {
-    if (m_lock.held())
+    if (m_lock.held()) {
         recoverPair(pair);
+        dropEntriesPastRecords(pair);
+    }
 }
 
 ReplaceResult replacePair(const PairLocation &pair, std::string_view records, std::string_view index)

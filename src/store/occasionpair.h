@@ -46,10 +46,10 @@ struct PairBytes {
 // Reads a pair under the folder's shared lock, first finishing a replacement
 // that a crashed writer left half done. nullopt when a file exists but cannot
 // be read.
-std::optional<PairBytes> readPair(const PairLocation &pair);
+[[nodiscard]] std::optional<PairBytes> readPair(const PairLocation &pair);
 // The same without taking the lock, for a caller that already holds it (a
 // second flock on the same folder from this process would wait for itself).
-std::optional<PairBytes> readPairHoldingLock(const PairLocation &pair);
+[[nodiscard]] std::optional<PairBytes> readPairHoldingLock(const PairLocation &pair);
 
 // Takes the folder's shared lock for reading a pair, after finishing an
 // interrupted replacement of it. readPair() uses it; so does any reader that
@@ -76,7 +76,7 @@ private:
 //  3. <base>.vdb.new and then <base>.idx.new are renamed over the originals.
 // A reader or writer that finds <base>.idx.new finishes step 3 first. Must be
 // called under a PairWriteGuard.
-enum class ReplaceResult { Ok, TempFailed, WriteFailed };
+enum class [[nodiscard]] ReplaceResult { Ok, TempFailed, WriteFailed };
 ReplaceResult replacePair(const PairLocation &pair, std::string_view records, std::string_view index);
 
 // Finishes or rolls back an interrupted replacement, and gives records that

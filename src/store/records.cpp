@@ -1,29 +1,10 @@
 #include "store/records.h"
 
 #include "store/bytecodec.h"
+#include "store/fieldtable.h"
 
 namespace vt {
 namespace {
-
-// Field offsets. Each layout's last field must end exactly at its size.
-namespace Occ {
-constexpr std::size_t Date = 0, LastNotified = 12, Category = 24, Notify = 26, Message = 28;
-static_assert(Message + kMessageWidth == OccasionRecord::kSize);
-} // namespace Occ
-namespace OccIdx {
-constexpr std::size_t Date = 0, RecordOffset = 12, Notify = 16, Reserved = 18;
-static_assert(Reserved + 2 == OccasionIndexEntry::kSize);
-} // namespace OccIdx
-namespace Mon {
-constexpr std::size_t Notify = 0, Category = 2, PackedDate = 4, LastNotified = 8, Weekday = 12, WeekOfMonth = 14,
-                      Message = 16;
-static_assert(Message + kMessageWidth == MonthlyOccasionRecord::kSize);
-} // namespace Mon
-namespace MonIdx {
-constexpr std::size_t PackedDate = 0, Weekday = 4, Notify = 6, WeekOfMonth = 8, Reserved = 10, RecordOffset = 12;
-static_assert(Reserved + 2 == RecordOffset && RecordOffset + 4 == MonthlyIndexEntry::kSize);
-} // namespace MonIdx
-static_assert(Occ::LastNotified - Occ::Date == kDateValueSize);
 
 void putDate(ByteWriter &w, std::size_t off, const DateValue &v)
 {
@@ -49,88 +30,110 @@ DateValue decodeDateValue(const char *in)
     return getDate(ByteReader(in), 0);
 }
 
+// The layouts, each field once in file order; the bytes between fields are
+// written as zeros.
+template <>
+struct FieldTable<OccasionRecord> {
+    template <typename Visit>
+    static constexpr void visit(Visit &v)
+    {
+        using R = OccasionRecord;
+        v(0, &R::date);
+        v(kOccasionLastNotifiedAt, &R::lastNotified);
+        v(24, &R::category);
+        v.gap(25, 1);
+        v(26, &R::notify);
+        v(28, &R::message, kMessageWidth);
+    }
+};
+static_assert(tilesExactly<OccasionRecord>(1));
+
+template <>
+struct FieldTable<OccasionIndexEntry> {
+    template <typename Visit>
+    static constexpr void visit(Visit &v)
+    {
+        using E = OccasionIndexEntry;
+        v(0, &E::date);
+        v(12, &E::recordOffset);
+        v(16, &E::notify);
+        v.gap(18, 2);
+    }
+};
+static_assert(tilesExactly<OccasionIndexEntry>(2));
+
+template <>
+struct FieldTable<MonthlyOccasionRecord> {
+    template <typename Visit>
+    static constexpr void visit(Visit &v)
+    {
+        using R = MonthlyOccasionRecord;
+        v(0, &R::notify);
+        v(2, &R::category);
+        v.gap(3, 1);
+        v(4, &R::packedDate);
+        v(kMonthlyLastNotifiedAt, &R::lastNotified);
+        v(12, &R::weekday);
+        v(14, &R::weekOfMonth);
+        v(16, &R::message, kMessageWidth);
+    }
+};
+static_assert(tilesExactly<MonthlyOccasionRecord>(1));
+
+template <>
+struct FieldTable<MonthlyIndexEntry> {
+    template <typename Visit>
+    static constexpr void visit(Visit &v)
+    {
+        using E = MonthlyIndexEntry;
+        v(0, &E::packedDate);
+        v(4, &E::weekday);
+        v(6, &E::notify);
+        v(8, &E::weekOfMonth);
+        v.gap(10, 2);
+        v(12, &E::recordOffset);
+    }
+};
+static_assert(tilesExactly<MonthlyIndexEntry>(2));
+
 void encodeRecord(const OccasionRecord &r, char *out)
 {
-    ByteWriter w(out, OccasionRecord::kSize);
-    putDate(w, Occ::Date, r.date);
-    putDate(w, Occ::LastNotified, r.lastNotified);
-    w.u8(Occ::Category, static_cast<std::uint8_t>(r.category));
-    w.i16(Occ::Notify, r.notify);
-    w.text(Occ::Message, kMessageWidth, r.message);
+    encodeFields(r, out);
 }
 
 OccasionRecord decodeOccasionRecord(const char *in)
 {
-    const ByteReader r(in);
-    OccasionRecord o;
-    o.date = getDate(r, Occ::Date);
-    o.lastNotified = getDate(r, Occ::LastNotified);
-    o.category = static_cast<char>(r.u8(Occ::Category));
-    o.notify = r.i16(Occ::Notify);
-    o.message = r.text(Occ::Message, kMessageWidth);
-    return o;
+    return decodeFields<OccasionRecord>(in);
 }
 
 void encodeRecord(const OccasionIndexEntry &e, char *out)
 {
-    ByteWriter w(out, OccasionIndexEntry::kSize);
-    putDate(w, OccIdx::Date, e.date);
-    w.i32(OccIdx::RecordOffset, e.recordOffset);
-    w.i16(OccIdx::Notify, e.notify);
+    encodeFields(e, out);
 }
 
 OccasionIndexEntry decodeOccasionIndexEntry(const char *in)
 {
-    const ByteReader r(in);
-    return OccasionIndexEntry{getDate(r, OccIdx::Date), r.i32(OccIdx::RecordOffset), r.i16(OccIdx::Notify)};
+    return decodeFields<OccasionIndexEntry>(in);
 }
 
 void encodeRecord(const MonthlyOccasionRecord &m, char *out)
 {
-    ByteWriter w(out, MonthlyOccasionRecord::kSize);
-    w.i16(Mon::Notify, m.notify);
-    w.u8(Mon::Category, static_cast<std::uint8_t>(m.category));
-    w.i32(Mon::PackedDate, m.packedDate);
-    w.i32(Mon::LastNotified, m.lastNotified);
-    w.i16(Mon::Weekday, m.weekday);
-    w.i16(Mon::WeekOfMonth, m.weekOfMonth);
-    w.text(Mon::Message, kMessageWidth, m.message);
+    encodeFields(m, out);
 }
 
 MonthlyOccasionRecord decodeMonthlyOccasionRecord(const char *in)
 {
-    const ByteReader r(in);
-    MonthlyOccasionRecord m;
-    m.notify = r.i16(Mon::Notify);
-    m.category = static_cast<char>(r.u8(Mon::Category));
-    m.packedDate = r.i32(Mon::PackedDate);
-    m.lastNotified = r.i32(Mon::LastNotified);
-    m.weekday = r.i16(Mon::Weekday);
-    m.weekOfMonth = r.i16(Mon::WeekOfMonth);
-    m.message = r.text(Mon::Message, kMessageWidth);
-    return m;
+    return decodeFields<MonthlyOccasionRecord>(in);
 }
 
 void encodeRecord(const MonthlyIndexEntry &e, char *out)
 {
-    ByteWriter w(out, MonthlyIndexEntry::kSize);
-    w.i32(MonIdx::PackedDate, e.packedDate);
-    w.i16(MonIdx::Weekday, e.weekday);
-    w.i16(MonIdx::Notify, e.notify);
-    w.i16(MonIdx::WeekOfMonth, e.weekOfMonth);
-    w.i32(MonIdx::RecordOffset, e.recordOffset);
+    encodeFields(e, out);
 }
 
 MonthlyIndexEntry decodeMonthlyIndexEntry(const char *in)
 {
-    const ByteReader r(in);
-    MonthlyIndexEntry e;
-    e.packedDate = r.i32(MonIdx::PackedDate);
-    e.weekday = r.i16(MonIdx::Weekday);
-    e.notify = r.i16(MonIdx::Notify);
-    e.weekOfMonth = r.i16(MonIdx::WeekOfMonth);
-    e.recordOffset = r.i32(MonIdx::RecordOffset);
-    return e;
+    return decodeFields<MonthlyIndexEntry>(in);
 }
 
 OccasionIndexEntry indexEntryFor(const OccasionRecord &r, std::int32_t recordOffset)

@@ -13,12 +13,18 @@
 #include <vector>
 
 #include "store/datevalue.h"
+#include "store/recordwalk.h"
 #include "store/timestamp32.h"
 
 namespace vt {
 
 constexpr std::size_t kDateValueSize = 12;
 constexpr std::size_t kMessageWidth = 160;
+
+// Where the last-notified field starts in a dated occasion record and in a
+// monthly one: the only bytes the notification scan changes in place.
+constexpr std::size_t kOccasionLastNotifiedAt = 12;
+constexpr std::size_t kMonthlyLastNotifiedAt = 8;
 
 // One dated occasion (vtcal<year>.vdb, yearly.vdb, alerts.vdb, weekly.vdb).
 struct OccasionRecord {
@@ -97,8 +103,8 @@ std::vector<Record> decodeAll(std::string_view bytes, Decode decode)
 {
     std::vector<Record> out;
     out.reserve(bytes.size() / Record::kSize);
-    for (std::size_t off = 0; off + Record::kSize <= bytes.size(); off += Record::kSize)
-        out.push_back(decode(bytes.data() + off));
+    for (const RecordAt r : recordsOf(bytes, Record::kSize))
+        out.push_back(decode(r.data()));
     return out;
 }
 

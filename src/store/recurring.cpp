@@ -6,18 +6,17 @@
 
 #include "platform/fileio.h"
 #include "store/bytecodec.h"
+#include "store/fieldtable.h"
 #include "store/recordfile.h"
 #include "store/records.h"
+#include "store/recordwalk.h"
 
 namespace vt {
 namespace {
 
+// The offsets the in-place operations use; the field table below has them all.
 namespace Rec {
-constexpr std::size_t Id = 0, Start = 4, End = 8, TimeOfDay = 12, LastNotified = 16, Message = 20, RuleType = 180,
-                      Unit = 182, Every = 184, WeekOfMonth = 186, Weekday = 188, Years = 190, Notify = 192,
-                      AdvanceUnit = 194, HasEnd = 196, HasTime = 198, Category = 200, Reserved = 201;
-static_assert(Message + kMessageWidth == RuleType);
-static_assert(Reserved + 3 == RecurringRecord::kSize);
+constexpr std::size_t Id = 0, LastNotified = 16;
 } // namespace Rec
 
 std::filesystem::path recurPath(const std::filesystem::path &folder)
@@ -38,8 +37,8 @@ std::int32_t nextId(const std::string &bytes)
     if (bytes.empty())
         return 1;
     std::set<std::int32_t> used;
-    for (std::size_t off = 0; off + RecurringRecord::kSize <= bytes.size(); off += RecurringRecord::kSize)
-        used.insert(idAt(bytes, off));
+    for (const RecordAt r : recordsOf(bytes, RecurringRecord::kSize))
+        used.insert(idAt(bytes, r.offset));
     constexpr std::int64_t kMax = std::numeric_limits<std::int32_t>::max();
     const std::int64_t afterLast = std::int64_t(idAt(bytes, bytes.size() - RecurringRecord::kSize)) + 1;
     if (afterLast >= 1 && afterLast <= kMax && !used.count(static_cast<std::int32_t>(afterLast)))
@@ -55,50 +54,42 @@ std::int32_t nextId(const std::string &bytes)
 
 } // namespace
 
+template <>
+struct FieldTable<RecurringRecord> {
+    template <typename Visit>
+    static constexpr void visit(Visit &v)
+    {
+        using R = RecurringRecord;
+        v(Rec::Id, &R::id);
+        v(4, &R::start);
+        v(8, &R::end);
+        v(12, &R::timeOfDay);
+        v(Rec::LastNotified, &R::lastNotified);
+        v(20, &R::message, kMessageWidth);
+        v(180, &R::ruleType);
+        v(182, &R::unit);
+        v(184, &R::every);
+        v(186, &R::weekOfMonth);
+        v(188, &R::weekday);
+        v(190, &R::years);
+        v(192, &R::notify);
+        v(194, &R::advanceUnit);
+        v(196, &R::hasEnd);
+        v(198, &R::hasTime);
+        v(200, &R::category);
+        v.gap(201, 3); // reserved, written as zeros
+    }
+};
+static_assert(tilesExactly<RecurringRecord>(3));
+
 void encodeRecord(const RecurringRecord &r, char *out)
 {
-    ByteWriter w(out, RecurringRecord::kSize);
-    w.i32(Rec::Id, r.id);
-    w.i32(Rec::Start, r.start);
-    w.i32(Rec::End, r.end);
-    w.i32(Rec::TimeOfDay, r.timeOfDay);
-    w.i32(Rec::LastNotified, r.lastNotified);
-    w.text(Rec::Message, kMessageWidth, r.message);
-    w.i16(Rec::RuleType, r.ruleType);
-    w.i16(Rec::Unit, r.unit);
-    w.i16(Rec::Every, r.every);
-    w.i16(Rec::WeekOfMonth, r.weekOfMonth);
-    w.i16(Rec::Weekday, r.weekday);
-    w.i16(Rec::Years, r.years);
-    w.i16(Rec::Notify, r.notify);
-    w.i16(Rec::AdvanceUnit, r.advanceUnit);
-    w.i16(Rec::HasEnd, r.hasEnd);
-    w.i16(Rec::HasTime, r.hasTime);
-    w.u8(Rec::Category, static_cast<std::uint8_t>(r.category));
+    encodeFields(r, out);
 }
 
 RecurringRecord decodeRecurringRecord(const char *in)
 {
-    const ByteReader b(in);
-    RecurringRecord r;
-    r.id = b.i32(Rec::Id);
-    r.start = b.i32(Rec::Start);
-    r.end = b.i32(Rec::End);
-    r.timeOfDay = b.i32(Rec::TimeOfDay);
-    r.lastNotified = b.i32(Rec::LastNotified);
-    r.message = b.text(Rec::Message, kMessageWidth);
-    r.ruleType = b.i16(Rec::RuleType);
-    r.unit = b.i16(Rec::Unit);
-    r.every = b.i16(Rec::Every);
-    r.weekOfMonth = b.i16(Rec::WeekOfMonth);
-    r.weekday = b.i16(Rec::Weekday);
-    r.years = b.i16(Rec::Years);
-    r.notify = b.i16(Rec::Notify);
-    r.advanceUnit = b.i16(Rec::AdvanceUnit);
-    r.hasEnd = b.i16(Rec::HasEnd);
-    r.hasTime = b.i16(Rec::HasTime);
-    r.category = static_cast<char>(b.u8(Rec::Category));
-    return r;
+    return decodeFields<RecurringRecord>(in);
 }
 
 bool fillWeekFields(RecurringRecord &r)
@@ -126,8 +117,8 @@ std::vector<RecurringEntry> readRecurring(const std::filesystem::path &folder)
     const auto bytes = readRecordFile(recurPath(folder), RecurringRecord::kSize);
     if (!bytes)
         return out;
-    for (std::size_t off = 0; off + RecurringRecord::kSize <= bytes->size(); off += RecurringRecord::kSize)
-        out.push_back(RecurringEntry{static_cast<std::int64_t>(off), decodeRecurringRecord(bytes->data() + off)});
+    for (const RecordAt r : recordsOf(*bytes, RecurringRecord::kSize))
+        out.push_back(RecurringEntry{static_cast<std::int64_t>(r.offset), decodeRecurringRecord(r.data())});
     return out;
 }
 
@@ -145,10 +136,10 @@ DbResult saveRecurring(const std::filesystem::path &folder, RecurringRecord reco
             bytes += encodeToBytes(record);
             return true;
         }
-        for (std::size_t off = 0; off + RecurringRecord::kSize <= bytes.size(); off += RecurringRecord::kSize) {
-            if (idAt(bytes, off) == editedId) {
+        for (const RecordAt r : recordsOf(bytes, RecurringRecord::kSize)) {
+            if (idAt(bytes, r.offset) == editedId) {
                 record.id = editedId;
-                bytes.replace(off, RecurringRecord::kSize, encodeToBytes(record));
+                bytes.replace(r.offset, RecurringRecord::kSize, encodeToBytes(record));
                 return true;
             }
         }
@@ -173,9 +164,9 @@ RecurringLookup findRecurring(const std::filesystem::path &folder, std::int32_t 
         out.result = DbResult::failure(DbMessage::CouldNotOpen);
         return out;
     }
-    for (std::size_t off = 0; off + RecurringRecord::kSize <= bytes->size(); off += RecurringRecord::kSize) {
-        if (idAt(*bytes, off) == id) {
-            out.entry = RecurringEntry{static_cast<std::int64_t>(off), decodeRecurringRecord(bytes->data() + off)};
+    for (const RecordAt r : recordsOf(*bytes, RecurringRecord::kSize)) {
+        if (idAt(*bytes, r.offset) == id) {
+            out.entry = RecurringEntry{static_cast<std::int64_t>(r.offset), decodeRecurringRecord(r.data())};
             out.result = DbResult::success(1);
             return out;
         }
@@ -190,11 +181,11 @@ DbResult deleteRecurring(const std::filesystem::path &folder, std::int32_t id)
     const auto result = updateRecordFile(recurPath(folder), RecurringRecord::kSize, true, [&](std::string &bytes) {
         std::string kept;
         kept.reserve(bytes.size());
-        for (std::size_t off = 0; off + RecurringRecord::kSize <= bytes.size(); off += RecurringRecord::kSize) {
-            if (idAt(bytes, off) == id)
+        for (const RecordAt r : recordsOf(bytes, RecurringRecord::kSize)) {
+            if (idAt(bytes, r.offset) == id)
                 ++removed;
             else
-                kept.append(bytes, off, RecurringRecord::kSize);
+                kept += r.bytes;
         }
         bytes = std::move(kept);
         return removed > 0;

@@ -132,7 +132,7 @@ DbResult deleteRecurring(const std::filesystem::path &folder, std::int32_t id);
 
 // Sets lastNotified of the record at `offset`, when that record still has
 // `id`; only those 4 bytes change.
-bool markRecurringNotified(const std::filesystem::path &folder, std::int64_t offset, std::int32_t id,
+[[nodiscard]] bool markRecurringNotified(const std::filesystem::path &folder, std::int64_t offset, std::int32_t id,
                            TimeStamp32 moment);
 
 } // namespace vt

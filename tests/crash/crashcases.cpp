@@ -17,6 +17,7 @@
 #include "store/customholidays.h"
 #include "store/occasiondb.h"
 #include "store/recordfile.h"
+#include "store/recordwalk.h"
 #include "store/recurring.h"
 #include "support/samplerecords.h"
 
@@ -380,8 +381,8 @@ std::vector<std::string> loadShares(const fs::path &root, std::vector<std::strin
     const auto bytes = loadRecords(userFolder(root) / SharedFolderList::kFileName, SharedFolderRecord::kSize, problems);
     // The paths name the folder the case ran in; what counts is the rest.
     std::string out;
-    for (std::size_t off = 0; off + SharedFolderRecord::kSize <= bytes.size(); off += SharedFolderRecord::kSize) {
-        const auto r = decodeSharedFolderRecord(bytes.data() + off);
+    for (const RecordAt at : recordsOf(bytes, SharedFolderRecord::kSize)) {
+        const auto r = decodeSharedFolderRecord(at.data());
         std::string path = r.path;
         while (!path.empty() && path.back() == '/')
             path.pop_back();

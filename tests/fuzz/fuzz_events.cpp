@@ -36,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     const auto &target = events[in.u8(0) % events.size()];
     const DateValue firedAt = makeDateValue(2005, 12, 5, 10, 0, 0);
-    VT_FUZZ_CHECK(stampEvent(folder, target.file, target.offset, firedAt));
+    VT_FUZZ_CHECK(stampEvent(folder, target.file, target.offset, target.record, firedAt));
     const auto after = readEvents(folder, target.file);
     for (const auto &e : after) {
         const auto before = std::find_if(events.begin(), events.end(), [&](const EventEntry &b) {
@@ -53,6 +53,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         VT_FUZZ_CHECK(std::equal(a, a + sizeof a, b));
     }
     // An offset without a whole record is refused.
-    VT_FUZZ_CHECK(!stampEvent(folder, target.file, target.offset + 1, firedAt));
+    VT_FUZZ_CHECK(!stampEvent(folder, target.file, target.offset + 1, target.record, firedAt));
     return 0;
 }

@@ -61,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         auto edited = pick;
         edited.message = "fuzz edited";
         VT_FUZZ_CHECK(saveRecurring(folder, edited, pick.id, clock).ok);
-        markRecurringNotified(folder, found.entry.offset, pick.id, 1000000000);
+        VT_FUZZ_CHECK(markRecurringNotified(folder, found.entry.offset, pick.id, 1000000000));
 
         const auto before = ids(folder);
         const auto removed = deleteRecurring(folder, pick.id);

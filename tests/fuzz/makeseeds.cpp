@@ -84,8 +84,8 @@ OccasionRecord occasion(int year, int month, int day, int flags, char category, 
 std::string indexOf(const std::string &records)
 {
     std::string out;
-    for (std::size_t off = 0; off + OccasionRecord::kSize <= records.size(); off += OccasionRecord::kSize)
-        out += encodeToBytes(indexEntryFor(decodeOccasionRecord(records.data() + off), static_cast<std::int32_t>(off)));
+    for (const RecordAt r : recordsOf(records, OccasionRecord::kSize))
+        out += encodeToBytes(indexEntryFor(decodeOccasionRecord(r.data()), static_cast<std::int32_t>(r.offset)));
     return out;
 }
 
@@ -97,9 +97,8 @@ MonthlyOccasionRecord monthly(int week, int weekday, const char *text)
 std::string monthlyIndexOf(const std::string &records)
 {
     std::string out;
-    for (std::size_t off = 0; off + MonthlyOccasionRecord::kSize <= records.size(); off += MonthlyOccasionRecord::kSize)
-        out += encodeToBytes(
-            indexEntryFor(decodeMonthlyOccasionRecord(records.data() + off), static_cast<std::int32_t>(off)));
+    for (const RecordAt r : recordsOf(records, MonthlyOccasionRecord::kSize))
+        out += encodeToBytes(indexEntryFor(decodeMonthlyOccasionRecord(r.data()), static_cast<std::int32_t>(r.offset)));
     return out;
 }
 

@@ -1,11 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <sys/resource.h>
+
 #include "notify/notificationscan.h"
 #include "notify/snoozerequest.h"
 #include "notify/snoozestore.h"
 #include "platform/registry.h"
 #include "store/categories.h"
 #include "store/events.h"
+#include "store/folderlock.h"
 #include "store/occasiondb.h"
 #include "store/occasionfields.h"
 #include "store/recurring.h"
@@ -348,6 +354,207 @@ TEST_F(Scan, AScanAskedForDuringAScanRunsAfterIt)
     scan.RunFullScan();
     EXPECT_EQ(host.texts(), (Texts{"first", "added meanwhile"}));
     EXPECT_EQ(host.scheduleChecks, 2);
+}
+
+// While one is alive, every write past the first byte of a file fails with
+// EFBIG, as on a full disk, whether the tests run as root or not (root
+// ignores file modes, not this limit).
+class FullDisk {
+public:
+    FullDisk()
+    {
+        ::getrlimit(RLIMIT_FSIZE, &m_old);
+        m_handler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit tiny = m_old;
+        tiny.rlim_cur = 1;
+        m_set = ::setrlimit(RLIMIT_FSIZE, &tiny) == 0;
+    }
+    ~FullDisk()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_handler);
+    }
+    FullDisk(const FullDisk &) = delete;
+    FullDisk &operator=(const FullDisk &) = delete;
+    bool set() const { return m_set; }
+
+private:
+    rlimit m_old{};
+    void (*m_handler)(int) = SIG_DFL;
+    bool m_set = false;
+};
+
+// Every store, with one occasion of each due at 9:00 on Monday 5 December
+// 2005 (the first Monday of the month).
+struct StoreCase {
+    const char *name;
+    const char *file;
+    std::function<void(const std::filesystem::path &)> add;
+};
+
+std::vector<StoreCase> storeCases()
+{
+    const auto dated = [](int year) {
+        OccasionRecord r;
+        r.date = makeDateValue(year, 12, 5, 9, 0, DateFlag::HasTime);
+        r.lastNotified = neverNotified();
+        r.category = 'S';
+        r.notify = 1;
+        r.message = "due";
+        return r;
+    };
+    return {
+        {"dated", "vtcal2005.vdb",
+         [=](const auto &f) { ASSERT_TRUE(appendOccasion(PairLocation::ofYear(f, 2005), dated(2005)).ok); }},
+        {"annual", "yearly.vdb",
+         [=](const auto &f) { ASSERT_TRUE(appendOccasion(PairLocation::annual(f), dated(2001)).ok); }},
+        {"monthly", "monthly.vdb",
+         [](const auto &f) {
+             MonthlyOccasionRecord m;
+             m.notify = 1;
+             m.category = 'M';
+             m.weekday = 2; // Monday
+             m.weekOfMonth = 1;
+             m.packedDate = *makeTimeStamp32(2005, 1, 2, 9, 0, DateFlag::MonthlyByWeekday | DateFlag::HasTime);
+             m.lastNotified = neverNotifiedStamp();
+             m.message = "due";
+             ASSERT_TRUE(appendMonthly(f, m).ok);
+         }},
+        {"daily event", "alerts.vdb",
+         [](const auto &f) { test::writeFile(f / "alerts.vdb", encodeToBytes(makeDailyEvent(9, 0, "due"))); }},
+        {"weekly event", "weekly.vdb",
+         [](const auto &f) { test::writeFile(f / "weekly.vdb", encodeToBytes(makeWeeklyEvent(2, 9, 0, "due"))); }},
+        {"recurring", kRecurFileName,
+         [](const auto &f) {
+             RecurringRecord r;
+             r.ruleType = RecurRule::Every;
+             r.unit = RecurUnit::Days;
+             r.every = 1;
+             r.start = *makeTimeStamp32(2005, 12, 1, 0, 0, 0);
+             r.timeOfDay = *makeTimeStamp32(2005, 12, 1, 9, 0, 0);
+             r.hasTime = 1;
+             r.notify = 1;
+             r.message = "due";
+             ManualClock saved(*localToEpoch(LocalFields{2005, 12, 5, 7, 0, 0}));
+             ASSERT_TRUE(saveRecurring(f, r, 0, saved).ok);
+         }},
+    };
+}
+
+TEST_F(Scan, AnUnwritableMarkAnnouncesOncePerRun)
+{
+    for (const auto &c : storeCases()) {
+        SCOPED_TRACE(c.name);
+        setNow(2005, 12, 5, 10, 0);
+        FakeHost h(root.path() / c.name);
+        c.add(h.folder);
+        const std::string before = test::readFile(h.folder / c.file);
+        const auto scanFull = [&](NotificationScan &s) {
+            h.entries.clear();
+            const FullDisk full;
+            EXPECT_TRUE(full.set());
+            s.RunFullScan();
+            return h.texts();
+        };
+
+        NotificationScan run(h, clock);
+        EXPECT_EQ(scanFull(run), (Texts{"due"}));
+        clock.advance(10);
+        EXPECT_EQ(scanFull(run), Texts{}) << "not again at the next scan";
+        clock.advance(10);
+        EXPECT_EQ(scanFull(run), Texts{});
+        EXPECT_EQ(h.sounds.size(), 1u);
+        EXPECT_EQ(test::readFile(h.folder / c.file), before) << "nothing was written";
+
+        NotificationScan nextRun(h, clock);
+        EXPECT_EQ(scanFull(nextRun), (Texts{"due"})) << "a new run announces it once more";
+        clock.advance(10);
+        EXPECT_EQ(scanFull(nextRun), Texts{});
+
+        // Once the disk takes writes again the mark is written as usual.
+        clock.advance(3600);
+        NotificationScan healthy(h, clock);
+        h.entries.clear();
+        healthy.RunFullScan();
+        EXPECT_EQ(h.texts(), (Texts{"due"}));
+        EXPECT_NE(test::readFile(h.folder / c.file), before);
+        NotificationScan afterMark(h, clock);
+        h.entries.clear();
+        afterMark.RunFullScan();
+        EXPECT_EQ(h.texts(), Texts{}) << "marked in the file";
+    }
+}
+
+TEST_F(Scan, AnUnmarkedDailyEventComesBackTheNextDay)
+{
+    test::writeFile(host.folder / "alerts.vdb", encodeToBytes(makeDailyEvent(9, 0, "Pills")));
+    const auto scanFull = [&] {
+        const FullDisk full;
+        return scanTexts();
+    };
+    EXPECT_EQ(scanFull(), (Texts{"Pills"}));
+    EXPECT_EQ(scanFull(), Texts{});
+    setNow(2005, 12, 6, 9, 0);
+    EXPECT_EQ(scanFull(), (Texts{"Pills"})) << "the next occurrence is announced";
+    EXPECT_EQ(scanFull(), Texts{});
+}
+
+TEST_F(Scan, AReadOnlyUserFolderIsAnnouncedOncePerRun)
+{
+    addDated(occasion({2005, 12, 5, 9, 0, DateFlag::HasTime}, "Read-only"));
+    // Without a lock file, as in a folder this user never wrote to.
+    std::filesystem::remove(host.folder / FolderLock::kFileName);
+    ::chmod((host.folder / "vtcal2005.vdb").c_str(), 0444);
+    ::chmod(host.folder.c_str(), 0555);
+    if (::access(host.folder.c_str(), W_OK) == 0) {
+        ::chmod(host.folder.c_str(), 0755);
+        GTEST_SKIP() << "file modes do not bind this user (root)";
+    }
+    EXPECT_EQ(scanTexts(), (Texts{"Read-only"}));
+    clock.advance(10);
+    EXPECT_EQ(scanTexts(), Texts{});
+    NotificationScan nextRun(host, clock);
+    host.entries.clear();
+    nextRun.RunFullScan();
+    EXPECT_EQ(host.texts(), (Texts{"Read-only"}));
+    ::chmod(host.folder.c_str(), 0755);
+}
+
+// Another program rewrites the record between the scan's read and its mark;
+// the mark is refused rather than written over what is there now.
+class ChangingHost : public FakeHost {
+public:
+    using FakeHost::FakeHost;
+    std::string categoryName(char code, const std::filesystem::path &f) override
+    {
+        if (changeRecord)
+            changeRecord();
+        return FakeHost::categoryName(code, f);
+    }
+    std::function<void()> changeRecord;
+};
+
+TEST_F(Scan, ARecordChangedBeforeItsMarkIsAnnouncedOnceAndLeftAsItIs)
+{
+    ChangingHost h(root.path() / "changing");
+    OccasionRecord r = occasion({2005, 12, 5, 9, 0, DateFlag::HasTime}, "Dentist");
+    ASSERT_TRUE(appendOccasion(PairLocation::ofYear(h.folder, 2005), r).ok);
+    const auto path = h.folder / "vtcal2005.vdb";
+    // Each time, a different long-past last-notified date: the occasion
+    // stays the same and due, but its bytes are not what the scan read.
+    int changes = 0;
+    h.changeRecord = [&] {
+        r.lastNotified = makeDateValue(2000 + ++changes, 1, 1, 0, 0, 0);
+        test::writeFile(path, encodeToBytes(r));
+    };
+    NotificationScan run(h, clock);
+    for (int i = 0; i < 3; ++i) {
+        run.RunFullScan();
+        clock.advance(10);
+    }
+    EXPECT_EQ(h.texts(), (Texts{"Dentist"}));
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(test::readFile(path), encodeToBytes(r)) << "the other program's bytes stand";
 }
 
 } // namespace

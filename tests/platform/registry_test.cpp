@@ -38,7 +38,7 @@ TEST_F(RegistryTest, NamesCompareWithoutCaseAndKeepTheirSpelling)
     ASSERT_EQ(values.size(), 1u);
     EXPECT_EQ(values[0].first, "Last User");
     EXPECT_EQ(values[0].second, RegValue::string("Bob"));
-    reg.create(RegRoot::Machine, "software\\MARROWIND\\vantorel calendar\\Users");
+    ASSERT_TRUE(reg.create(RegRoot::Machine, "software\\MARROWIND\\vantorel calendar\\Users"));
     EXPECT_EQ(reg.open(RegRoot::Machine, "Software")->subkeys(), (std::vector<std::string>{"Marrowind"}));
 }
 
@@ -66,7 +66,7 @@ TEST_F(RegistryTest, MissingIsNotEmptyAndTypesAreKept)
 TEST_F(RegistryTest, DeleteValueReportsWhetherItExisted)
 {
     auto key = reg.create(RegRoot::Machine, "A");
-    key->setString("x", "1");
+    ASSERT_TRUE(key->setString("x", "1"));
     EXPECT_TRUE(key->deleteValue("X"));
     EXPECT_FALSE(key->deleteValue("x"));
     EXPECT_FALSE(key->query("x"));
@@ -76,14 +76,14 @@ TEST_F(RegistryTest, EnumerationKeepsCreationOrder)
 {
     auto key = reg.create(RegRoot::Machine, "Lists\\Programs");
     for (const char *n : {"Zeta", "alpha", "Mid"})
-        key->setString(n, n);
-    key->setString("ALPHA", "again"); // an update keeps its place
+        ASSERT_TRUE(key->setString(n, n));
+    ASSERT_TRUE(key->setString("ALPHA", "again")); // an update keeps its place
     std::vector<std::string> names;
     for (const auto &[name, value] : key->values())
         names.push_back(name);
     EXPECT_EQ(names, (std::vector<std::string>{"Zeta", "alpha", "Mid"}));
     for (const char *n : {"k2", "k1", "k3"})
-        reg.create(RegRoot::Machine, std::string("Lists\\") + n);
+        ASSERT_TRUE(reg.create(RegRoot::Machine, std::string("Lists\\") + n));
     EXPECT_EQ(reg.open(RegRoot::Machine, "Lists")->subkeys(),
               (std::vector<std::string>{"Programs", "k2", "k1", "k3"}));
 }
@@ -91,7 +91,7 @@ TEST_F(RegistryTest, EnumerationKeepsCreationOrder)
 TEST_F(RegistryTest, DeleteKeyOnlyWithoutSubkeys)
 {
     auto users = reg.create(RegRoot::Machine, "P\\Users\\Anna");
-    users->setString("Path", "/x");
+    ASSERT_TRUE(users->setString("Path", "/x"));
     EXPECT_FALSE(reg.deleteKey(RegRoot::Machine, "P\\Users"));
     EXPECT_TRUE(reg.deleteKey(RegRoot::Machine, "p\\users\\anna\\"));
     EXPECT_FALSE(reg.open(RegRoot::Machine, "P\\Users\\Anna"));
@@ -103,7 +103,7 @@ TEST_F(RegistryTest, DeleteKeyOnlyWithoutSubkeys)
 
 TEST_F(RegistryTest, ReadAccessRefusesChanges)
 {
-    reg.create(RegRoot::Machine, "K")->setString("v", "1");
+    ASSERT_TRUE(reg.create(RegRoot::Machine, "K")->setString("v", "1"));
     auto ro = reg.open(RegRoot::Machine, "K", RegKey::Access::Read);
     ASSERT_TRUE(ro);
     EXPECT_EQ(ro->queryString("v"), "1");

@@ -130,10 +130,14 @@ protected:
             r.message = "new";
             return appendMonthly(folder, r).ok;
         }
-        if (file == "alerts.vdb")
-            return stampEvent(folder, EventFile::Daily, 0, dateValueFromEpoch(clock.now()));
-        if (file == "weekly.vdb")
-            return stampEvent(folder, EventFile::Weekly, 0, dateValueFromEpoch(clock.now()));
+        if (file == "alerts.vdb" || file == "weekly.vdb") {
+            // The stamp checks the event it replaces: the first one as read,
+            // or any record when nothing could be read.
+            const EventFile kind = file == "alerts.vdb" ? EventFile::Daily : EventFile::Weekly;
+            const auto events = readEvents(folder, kind);
+            const EventRecord expected = events.empty() ? EventRecord{} : events.front().record;
+            return stampEvent(folder, kind, 0, expected, dateValueFromEpoch(clock.now()));
+        }
         if (file == "recur.vdb") {
             RecurringRecord r;
             r.message = "new";

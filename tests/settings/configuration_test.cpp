@@ -238,7 +238,7 @@ TEST_F(Configuration, LoadingRereadsTheSharedFoldersAndMovesTheOldServerAddress)
 {
     const auto server = root.path() / "server";
     std::filesystem::create_directory(server);
-    registry.setString(RegRoot::Machine, kProductKey, "ServerAddress", server.string());
+    ASSERT_TRUE(registry.setString(RegRoot::Machine, kProductKey, "ServerAddress", server.string()));
 
     ConfigRecord r = defaultConfigRecord(env);
     r.LegacyServerShare = 1;
@@ -276,11 +276,11 @@ TEST_F(Configuration, UserFolders)
               (root.path() / "Travel").string());
 
     // A stored path is used as it is, relative ones from the program folder.
-    registry.setString(RegRoot::Machine, userKeyPath("Bob"), "Path", (root.path() / "elsewhere" / "").string());
+    ASSERT_TRUE(registry.setString(RegRoot::Machine, userKeyPath("Bob"), "Path", (root.path() / "elsewhere" / "").string()));
     state.currentUser = "Bob";
     ASSERT_TRUE(ResolveUserFolder(state, env));
     EXPECT_EQ(state.userFolder, (root.path() / "elsewhere").string() + "/");
-    registry.setString(RegRoot::Machine, userKeyPath("Bob"), "Path", "bobs");
+    ASSERT_TRUE(registry.setString(RegRoot::Machine, userKeyPath("Bob"), "Path", "bobs"));
     ASSERT_TRUE(ResolveUserFolder(state, env));
     EXPECT_EQ(state.userFolder, (root.path() / "bobs").string() + "/");
 

@@ -181,8 +181,8 @@ TEST_F(SetupStubTest, UpdatesAnExistingKeyAndKeepsItsOtherValues)
         Registry reg(Registry::defaultFile());
         auto key = reg.create(RegRoot::Machine, "SOFTWARE\\marrowind\\Vantorel Calendar");
         ASSERT_TRUE(key);
-        key->setString("Version", "4.10");
-        key->setString("Last User", "Anna");
+        ASSERT_TRUE(key->setString("Version", "4.10"));
+        ASSERT_TRUE(key->setString("Last User", "Anna"));
     }
     writeRegFile(kHeader + "\n\"VERSION\"=\"4.11\"\n");
     EXPECT_EQ(runStub(), 0);

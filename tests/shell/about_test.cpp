@@ -89,8 +89,8 @@ private slots:
 
     void aboutBoxControlsAndSingleCopy()
     {
-        registry->create(RegRoot::Machine, kProductKey);
-        registry->setString(RegRoot::Machine, kProductKey, "Web Site", "https://example.net/cal");
+        QVERIFY(registry->create(RegRoot::Machine, kProductKey));
+        QVERIFY(registry->setString(RegRoot::Machine, kProductKey, "Web Site", "https://example.net/cal"));
         bool checked = false;
         QTimer::singleShot(0, this, [&] {
             const auto boxes = openAboutBoxes();

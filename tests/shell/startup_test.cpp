@@ -21,7 +21,7 @@ protected:
 
     void setLastUser(const std::string &name)
     {
-        registry.setString(RegRoot::User, kProductKey, RegLayout::LastUser, name);
+        ASSERT_TRUE(registry.setString(RegRoot::User, kProductKey, RegLayout::LastUser, name));
     }
 };
 

@@ -73,11 +73,14 @@ TEST_F(Events, ReadsDailyThenWeeklyInFileOrder)
 TEST_F(Events, StampingChangesOnlyTheLastNotifiedBytes)
 {
     const auto path = root.path() / "weekly.vdb";
-    const std::string before =
-        encodeToBytes(makeWeeklyEvent(2, 9, 0, "A")) + encodeToBytes(makeWeeklyEvent(3, 9, 0, "B"));
+    const auto a = makeWeeklyEvent(2, 9, 0, "A");
+    const auto b = makeWeeklyEvent(3, 9, 0, "B");
+    const std::string before = encodeToBytes(a) + encodeToBytes(b);
     test::writeFile(path, before);
     const auto fired = makeDateValue(2005, 3, 8, 9, 0, 12);
-    ASSERT_TRUE(stampEvent(root.path(), EventFile::Weekly, 188, fired));
+    EXPECT_FALSE(stampEvent(root.path(), EventFile::Weekly, 188, a, fired)) << "B is there, not A";
+    EXPECT_EQ(test::readFile(path), before);
+    ASSERT_TRUE(stampEvent(root.path(), EventFile::Weekly, 188, b, fired));
 
     const std::string after = test::readFile(path);
     ASSERT_EQ(after.size(), before.size());
@@ -89,10 +92,10 @@ TEST_F(Events, StampingChangesOnlyTheLastNotifiedBytes)
     EXPECT_EQ(readEvents(root.path(), EventFile::Weekly)[1].record.lastNotified, fired);
 
     // Never past the last whole record, never between records, never a new file.
-    EXPECT_FALSE(stampEvent(root.path(), EventFile::Weekly, 376, fired));
-    EXPECT_FALSE(stampEvent(root.path(), EventFile::Weekly, 100, fired));
-    EXPECT_FALSE(stampEvent(root.path(), EventFile::Weekly, -188, fired));
-    EXPECT_FALSE(stampEvent(root.path(), EventFile::Daily, 0, fired));
+    EXPECT_FALSE(stampEvent(root.path(), EventFile::Weekly, 376, b, fired));
+    EXPECT_FALSE(stampEvent(root.path(), EventFile::Weekly, 100, b, fired));
+    EXPECT_FALSE(stampEvent(root.path(), EventFile::Weekly, -188, b, fired));
+    EXPECT_FALSE(stampEvent(root.path(), EventFile::Daily, 0, a, fired));
     EXPECT_EQ(test::readFile(path), after);
     EXPECT_FALSE(std::filesystem::exists(root.path() / "alerts.vdb"));
     EXPECT_FALSE(std::filesystem::exists(root.path() / "weekly.idx"));

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <functional>
 #include <set>
 #include <signal.h>
 #include <sys/resource.h>
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "store/occasiondb.h"
+#include "support/samplerecords.h"
 #include "support/testsupport.h"
 
 namespace vt {
@@ -368,6 +370,47 @@ TEST_F(OccasionDb, RecordsWithoutIndexEntriesGetThemBeforeAnyoneReads)
     expectIndexInRecordOrder(year);
 }
 
+// A record file cut short outside the program leaves index entries that
+// point past its records. Readers see the damage; the next writer drops those
+// entries before it writes, so its new record never gets a stale second entry.
+TEST_F(OccasionDb, AWriterDropsIndexEntriesPastACutShortRecordFile)
+{
+    const auto monthlyPair = PairLocation::monthly(root.path());
+    struct Case {
+        const char *name;
+        PairLocation pair;
+        std::function<DbResult(int)> append;
+    };
+    const std::vector<Case> cases = {
+        {"dated", year, [&](int i) { return appendOccasion(year, occasion(4, i, "n" + std::to_string(i))); }},
+        {"monthly", monthlyPair,
+         [&](int i) { return appendMonthly(root.path(), test::sampleMonthly(1, i, 9, 0, "n" + std::to_string(i))); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int i = 1; i <= 3; ++i)
+            ASSERT_TRUE(c.append(i).ok);
+        const std::string records = test::readFile(c.pair.vdbPath());
+        const std::string index = test::readFile(c.pair.idxPath());
+        test::writeFile(c.pair.vdbPath(), records.substr(0, c.pair.recordSize() + 7)); // one record and a bit
+
+        const auto damaged = readPair(c.pair);
+        ASSERT_TRUE(damaged);
+        EXPECT_EQ(damaged->index, index) << "reading repairs nothing";
+
+        ASSERT_TRUE(c.append(4).ok);
+        const auto after = readPair(c.pair);
+        ASSERT_TRUE(after);
+        ASSERT_EQ(after->records.size(), 2 * c.pair.recordSize()) << "the new record follows the whole one";
+        EXPECT_EQ(after->index.size(), 2 * c.pair.entrySize()) << "one entry per record";
+        EXPECT_EQ(after->index.substr(0, c.pair.entrySize()), index.substr(0, c.pair.entrySize()));
+        const auto lastOffset = c.pair.kind == PairKind::Monthly
+                                    ? decodeMonthlyIndexEntry(after->index.data() + c.pair.entrySize()).recordOffset
+                                    : decodeOccasionIndexEntry(after->index.data() + c.pair.entrySize()).recordOffset;
+        EXPECT_EQ(lastOffset, static_cast<std::int32_t>(c.pair.recordSize()));
+    }
+}
+
 TEST_F(OccasionDb, ConcurrentAppendsFromSeveralProcessesAreAllKept)
 {
     appendAll({"seed0", "seed1", "seed2", "seed3"});
@@ -380,9 +423,11 @@ TEST_F(OccasionDb, ConcurrentAppendsFromSeveralProcessesAreAllKept)
                 if (!appendOccasion(year, occasion(8, 1 + i % 28, "p" + std::to_string(p) + "-" + std::to_string(i))).ok)
                     ::_exit(1);
                 // Compactions interleave with the appends.
-                if (p == 0 && i % 5 == 0)
-                    deleteByContent(year, occasion(3, 1 + i / 5, "seed" + std::to_string(i / 5)).date,
-                                    "seed" + std::to_string(i / 5), 'S');
+                if (p == 0 && i % 5 == 0 &&
+                    !deleteByContent(year, occasion(3, 1 + i / 5, "seed" + std::to_string(i / 5)).date,
+                                     "seed" + std::to_string(i / 5), 'S')
+                         .ok)
+                    ::_exit(1);
             }
             ::_exit(0);
         }
