@@ -14,6 +14,7 @@
 #include "platform/dataroot.h"
 #include "platform/mailbox.h"
 #include "platform/qt/canberrasoundplayer.h"
+#include "platform/qt/logcategories.h"
 #include "platform/qt/qtmessageservice.h"
 #include "settings/qt/qtsystemlook.h"
 #include "platform/qt/signalwatcher.h"
@@ -75,6 +76,7 @@ int runCalendar(int argc, char *argv[])
         return 1;
 
     QApplication app(argc, argv);
+    enableDiagnosticsFromEnvironment();
     QApplication::setApplicationName(QStringLiteral("Vantorel Calendar"));
     QApplication::setQuitOnLastWindowClosed(false);
     QtMessageService messages;

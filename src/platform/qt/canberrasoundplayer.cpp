@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include "platform/fileio.h"
+#include "platform/qt/logcategories.h"
 
 namespace vt {
 
@@ -23,8 +24,11 @@ void CanberraSoundPlayer::playFile(const std::string &path)
 {
     // libcanberra opens the file itself, without O_NONBLOCK: a FIFO there
     // would hold the worker, and the exit that joins it, for ever.
-    if (path.empty() || !isRegularFile(path) || ::access(path.c_str(), R_OK) != 0)
+    if (path.empty() || !isRegularFile(path) || ::access(path.c_str(), R_OK) != 0) {
+        if (!path.empty())
+            qCDebug(lcSound) << "not a readable sound file:" << path.c_str();
         return;
+    }
     {
         std::lock_guard lock(m_mutex);
         // A burst of announcements plays one sound, not a queue of them.
@@ -48,11 +52,17 @@ void CanberraSoundPlayer::run()
             path = std::move(m_queue.front());
             m_queue.pop_front();
         }
-        if (!ctx && !failed)
+        if (!ctx && !failed) {
             failed = ca_context_create(&ctx) != CA_SUCCESS;
-        if (ctx)
-            ca_context_play(ctx, 0, CA_PROP_MEDIA_FILENAME, path.c_str(), CA_PROP_EVENT_DESCRIPTION,
-                            "Vantorel Calendar notification", nullptr);
+            if (failed)
+                qCDebug(lcSound) << "no sound: the event-sound library could not start";
+        }
+        if (ctx) {
+            const int rc = ca_context_play(ctx, 0, CA_PROP_MEDIA_FILENAME, path.c_str(), CA_PROP_EVENT_DESCRIPTION,
+                                           "Vantorel Calendar notification", nullptr);
+            if (rc != CA_SUCCESS)
+                qCDebug(lcSound) << "could not play" << path.c_str() << ":" << ca_strerror(rc);
+        }
     }
     if (ctx)
         ca_context_destroy(ctx);

@@ -6,6 +6,7 @@
 #include <QUrl>
 
 #include "platform/commandline.h"
+#include "platform/qt/logcategories.h"
 #include "platform/qt/qtstrings.h"
 
 namespace vt {
@@ -21,14 +22,17 @@ StartResult start(const ProgramInvocation &inv, const QString &workingDirectory)
                                                                                         : StartResult::Failed;
     }
     const auto found = findProgram(inv.program);
-    if (!found)
+    if (!found) {
+        qCDebug(lcPrograms) << "program not found:" << program;
         return StartResult::NotFound;
+    }
     QStringList args;
     for (const auto &a : inv.arguments)
         args << fromCp1252(a);
-    return QProcess::startDetached(QString::fromStdString(found->string()), args, workingDirectory)
-               ? StartResult::Started
-               : StartResult::Failed;
+    if (QProcess::startDetached(QString::fromStdString(found->string()), args, workingDirectory))
+        return StartResult::Started;
+    qCDebug(lcPrograms) << "could not start" << program;
+    return StartResult::Failed;
 }
 
 } // namespace
