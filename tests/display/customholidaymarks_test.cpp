@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "display/customholidaymarks.h"
+#include "support/samplerecords.h"
 #include "support/testsupport.h"
 
 namespace vt {
@@ -12,12 +13,6 @@ class CustomHolidayMarksTest : public ::testing::Test {
 protected:
     test::TempDataRoot root;
     std::filesystem::path file = root.path() / "comhldys.vdb";
-
-    static std::string record(const std::string &name, int month, int day, const std::string &image = "")
-    {
-        return encodeToBytes(CustomHolidayRecord{name, image, static_cast<std::int16_t>(month),
-                                                 static_cast<std::int16_t>(day)});
-    }
 };
 
 TEST_F(CustomHolidayMarksTest, MarksFromSharedFoldersThenTheUserFolder)
@@ -26,10 +21,10 @@ TEST_F(CustomHolidayMarksTest, MarksFromSharedFoldersThenTheUserFolder)
     const auto shared2 = root.path() / "shared2";
     std::filesystem::create_directories(shared1);
     std::filesystem::create_directories(shared2);
-    test::writeFile(shared1 / "comhldys.vdb", record("Shared A", 6, 15));
+    test::writeFile(shared1 / "comhldys.vdb", test::customHolidayBytes("Shared A", 6, 15));
     test::writeFile(shared2 / "comhldys.vdb",
-                    record("Shared B", 6, 15) + record("Shared July", 7, 4) + record("Bad", 13, 1));
-    test::writeFile(file, record("Mine", 6, 15, "/pics/mine.bmp"));
+                    test::customHolidayBytes("Shared B", 6, 15) + test::customHolidayBytes("Shared July", 7, 4) + test::customHolidayBytes("Bad", 13, 1));
+    test::writeFile(file, test::customHolidayBytes("Mine", 6, 15, "/pics/mine.bmp"));
 
     const auto marks = readCustomHolidayMarks(root.path(), {shared1, "", root.path() / "missing", shared2});
     ASSERT_TRUE(marks.at(6, 15));

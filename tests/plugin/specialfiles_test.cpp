@@ -26,6 +26,7 @@
 #include "store/folderlock.h"
 #include "store/occasiondb.h"
 #include "store/occasionfields.h"
+#include "support/samplerecords.h"
 #include "store/recurring.h"
 #include "support/plainscanhost.h"
 #include "support/specialfiles.h"
@@ -66,13 +67,7 @@ std::int64_t at(int y, int mo, int d, int h, int mi)
 
 OccasionRecord occasion(DateFields date, const std::string &text, char category)
 {
-    OccasionRecord r;
-    r.date = makeDateValue(date);
-    r.lastNotified = neverNotified();
-    r.category = category;
-    r.notify = 1;
-    r.message = text;
-    return r;
+    return test::sampleOccasion(date, category, 1, text);
 }
 
 // Every message KalOccOpenHandle lists for 2005-12-05 and for 12-05 of every year.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "store/customholidays.h"
+#include "support/samplerecords.h"
 #include "support/testsupport.h"
 
 namespace vt {
@@ -12,12 +13,6 @@ class CustomHolidays : public ::testing::Test {
 protected:
     test::TempDataRoot root;
     std::filesystem::path file = root.path() / "comhldys.vdb";
-
-    static std::string record(const std::string &name, int month, int day, const std::string &image = "")
-    {
-        return encodeToBytes(CustomHolidayRecord{name, image, static_cast<std::int16_t>(month),
-                                                 static_cast<std::int16_t>(day)});
-    }
 };
 
 TEST_F(CustomHolidays, RecordLayout)
@@ -83,7 +78,7 @@ TEST_F(CustomHolidays, ThreeHundredSixtyFiveAtMost)
 {
     std::string bytes;
     for (int i = 0; i < 366; ++i)
-        bytes += record("H" + std::to_string(i), 1, 1);
+        bytes += test::customHolidayBytes("H" + std::to_string(i), 1, 1);
     test::writeFile(file, bytes);
     const auto list = listCustomHolidays(root.path());
     ASSERT_EQ(list.size(), 365u);
@@ -94,15 +89,15 @@ TEST_F(CustomHolidays, ThreeHundredSixtyFiveAtMost)
 
 TEST_F(CustomHolidays, DeleteRemovesTheFirstEntryWithTheText)
 {
-    test::writeFile(file, record("Twin", 3, 1, "first") + record("Other", 3, 2) + record("Twin", 3, 1, "second") +
+    test::writeFile(file, test::customHolidayBytes("Twin", 3, 1, "first") + test::customHolidayBytes("Other", 3, 2) + test::customHolidayBytes("Twin", 3, 1, "second") +
                               "partial");
     const auto result = deleteCustomHoliday(root.path(), "Twin  3/1");
     EXPECT_TRUE(result.ok);
     EXPECT_EQ(result.count, 1);
-    EXPECT_EQ(test::readFile(file), record("Other", 3, 2) + record("Twin", 3, 1, "second"));
+    EXPECT_EQ(test::readFile(file), test::customHolidayBytes("Other", 3, 2) + test::customHolidayBytes("Twin", 3, 1, "second"));
 
     EXPECT_EQ(deleteCustomHoliday(root.path(), "Nobody  1/1").count, 0);
-    EXPECT_EQ(test::readFile(file), record("Other", 3, 2) + record("Twin", 3, 1, "second"));
+    EXPECT_EQ(test::readFile(file), test::customHolidayBytes("Other", 3, 2) + test::customHolidayBytes("Twin", 3, 1, "second"));
     std::filesystem::remove(file);
     EXPECT_EQ(deleteCustomHoliday(root.path(), "Other  3/2").message, HolidayMessage::CouldNotDelete);
 }

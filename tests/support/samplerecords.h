@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "store/customholidays.h"
 #include "store/records.h"
 #include "store/recurring.h"
 
@@ -49,6 +50,13 @@ inline RecurringRecord sampleRecurring(int unit, int every, std::string message)
     r.category = 'M';
     r.message = std::move(message);
     return r;
+}
+
+// The bytes of a custom holiday record, as comhldys.vdb holds them.
+inline std::string customHolidayBytes(const std::string &name, int month, int day, const std::string &image = "")
+{
+    return encodeToBytes(
+        CustomHolidayRecord{name, image, static_cast<std::int16_t>(month), static_cast<std::int16_t>(day)});
 }
 
 } // namespace vt::test
