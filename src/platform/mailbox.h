@@ -43,9 +43,9 @@ constexpr std::uint32_t Reload = 1125; // occasions changed: rescan and refresh
 std::filesystem::path mailboxPath(std::string_view windowTitle);
 
 bool windowExists(std::string_view windowTitle);
-bool postMessage(std::string_view windowTitle, const WindowMessage &msg);
+[[nodiscard]] bool postMessage(std::string_view windowTitle, const WindowMessage &msg);
 // The listener's result, or nullopt when there is no window or no answer in time.
-std::optional<std::int64_t> sendMessage(std::string_view windowTitle, const WindowMessage &msg,
+[[nodiscard]] std::optional<std::int64_t> sendMessage(std::string_view windowTitle, const WindowMessage &msg,
                                         std::chrono::milliseconds timeout = std::chrono::seconds(5));
 
 // The answer to one message, which the listener may give after its handler

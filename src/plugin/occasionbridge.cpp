@@ -92,8 +92,11 @@ bool bridgeSaveOccasion(Registry &registry, const BridgeOccasion &occasion, std:
     if (!appendOccasion(PairLocation::ofYear(*folder, fields->year), record).ok)
         return false;
 
-    if (occasion.flags & SaveFlag::TellProgram)
-        sendMessage(kMainWindowTitle, WindowMessage{Msg::Reload, 0, 0}, kReloadTimeout);
+    // The occasion is saved either way; a calendar that is not running reads
+    // it at its next start.
+    if ((occasion.flags & SaveFlag::TellProgram) &&
+        !sendMessage(kMainWindowTitle, WindowMessage{Msg::Reload, 0, 0}, kReloadTimeout))
+        logDiagnostic("no running calendar answered the reload after a save");
     return true;
 }
 

@@ -106,10 +106,11 @@ int runCalendar(int argc, char *argv[])
     startUpConfiguration(config, env, programFolder);
 
     // The first full scan, after the configuration is known.
-    postMessage(kMainWindowTitle, {Msg::Reload, 0, 0});
+    if (!postMessage(kMainWindowTitle, {Msg::Reload, 0, 0}))
+        qCDebug(lcFrame) << "the first scan could not be queued through the mailbox";
     // The Quick Start dialog would show here while SetupStage is not 3.
-    if (config.record.ShowCalendarAtStart)
-        postMessage(kMainWindowTitle, {FrameMsg::OpenCalendar, 0, 0});
+    if (config.record.ShowCalendarAtStart && !postMessage(kMainWindowTitle, {FrameMsg::OpenCalendar, 0, 0}))
+        qCDebug(lcFrame) << "opening the calendar at start could not be queued through the mailbox";
     frame.startRunAtLoadPrograms();
 
     // The end of the desktop session ends the program as "Exit" does.

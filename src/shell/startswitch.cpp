@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <thread>
 
+#include "platform/log.h"
 #include "platform/mailbox.h"
 
 namespace vt {
@@ -68,7 +69,10 @@ UninstallResult runUninstallCleanup(const std::filesystem::path &dataRoot, std::
 {
     UninstallResult result;
     if (windowExists(kMainWindowTitle)) {
-        sendMessage(kMainWindowTitle, {Msg::Close, 0, 0}, std::min<std::chrono::milliseconds>(limit, std::chrono::seconds(5)));
+        // Whether it answers or not, its end is what counts: waited for below.
+        if (!sendMessage(kMainWindowTitle, {Msg::Close, 0, 0},
+                         std::min<std::chrono::milliseconds>(limit, std::chrono::seconds(5))))
+            logDiagnostic("the running calendar did not answer the request to close");
         const auto deadline = std::chrono::steady_clock::now() + limit;
         // The instance keeps its mailbox until its configuration is saved,
         // so its end is seen only after its last write.

@@ -104,9 +104,11 @@ bool CMainFrame::handOverToRunningInstance()
 {
     if (!windowExists(kMainWindowTitle))
         return false;
-    postMessage(kMainWindowTitle, {Msg::Reload, 0, 0});
-    postMessage(kMainWindowTitle, {FrameMsg::OpenCalendar, 0, 0});
-    return true;
+    // A running instance that takes neither message is ending: this one
+    // then carries on and claims the mailbox itself.
+    const bool rescan = postMessage(kMainWindowTitle, {Msg::Reload, 0, 0});
+    const bool open = postMessage(kMainWindowTitle, {FrameMsg::OpenCalendar, 0, 0});
+    return rescan || open;
 }
 
 bool CMainFrame::create()
