@@ -39,7 +39,12 @@ std::optional<std::string> userName(Registry &registry, char upper)
     // Code 0 as a value name would read the key's default value.
     if (upper == 0)
         return std::nullopt;
-    return registry.queryString(RegRoot::Machine, occasionsKeyPath(), std::string(1, upper));
+    // An empty value names nothing: the built-in name shows instead, as it
+    // does in calbridge.
+    auto name = registry.queryString(RegRoot::Machine, occasionsKeyPath(), std::string(1, upper));
+    if (name && name->empty())
+        return std::nullopt;
+    return name;
 }
 
 // Codes a new custom category must not take: those that read as a built-in

@@ -152,6 +152,15 @@ TEST_F(Categories, Names)
     EXPECT_EQ(CategoryName('{', root.path() / "shared", registry), "Registry");
     EXPECT_EQ(givenCategoryName('{', {}, registry), "Registry");
     EXPECT_EQ(givenCategoryName('o', {}, registry), "Other");
+
+    // An empty name in the registry names nothing: the built-in name shows.
+    for (const char code : {'S', 'M', 'H'}) {
+        ASSERT_TRUE(registry.setString(RegRoot::Machine, "Software\\Marrowind\\Vantorel Calendar\\Occasions",
+                                       std::string(1, code), ""));
+    }
+    EXPECT_EQ(CategoryName('S', root.path(), registry), "Special");
+    EXPECT_EQ(CategoryName('M', root.path(), registry), "Meeting");
+    EXPECT_EQ(CategoryName('H', root.path(), registry), "Holiday");
 }
 
 TEST_F(Categories, NamingWithoutAWritableRegistryIsRefused)
