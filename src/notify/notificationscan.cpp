@@ -227,7 +227,9 @@ struct NotificationScan::Pass {
         const bool annual = fileName == "yearly.vdb";
         int announced = 0;
         if (shared) {
-            const auto bytes = readPair(pair);
+            // Another person's folder: read as it stands, never repaired or
+            // added to from here.
+            const auto bytes = readPair(pair, PairRead::ReadOnly);
             if (!bytes)
                 return 0;
             for (const RecordAt at : recordsOf(bytes->records, OccasionRecord::kSize)) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <map>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <sys/resource.h>
@@ -330,13 +331,37 @@ TEST_F(Scan, SharedFolderIsReadOnlyAndMarkedOnce)
     ASSERT_TRUE(appendOccasion(PairLocation::ofYear(shared, 2005),
                                occasion({2005, 12, 7, 9, 0, DateFlag::HasTime}, "Shared trip", 'S', 3))
                     .ok);
-    const std::string before = test::readFile(shared / "vtcal2005.vdb");
+    // The last append lost its index entry, and the folder has no lock file:
+    // neither is made good in another person's folder.
+    std::filesystem::resize_file(PairLocation::ofYear(shared, 2005).idxPath(), OccasionIndexEntry::kSize);
+    std::filesystem::remove(shared / FolderLock::kFileName);
+    const auto contents = [&] {
+        std::map<std::string, std::string> files;
+        for (const auto &e : std::filesystem::directory_iterator(shared))
+            files[e.path().filename().string()] = test::readFile(e.path());
+        return files;
+    };
+    const auto before = contents();
     scan.RunFullScan();
     EXPECT_EQ(host.captions(), (Texts{"Meeting", "Special - in advance"}));
     EXPECT_EQ(host.entries[0].kind, NotifyKind::Text);
     EXPECT_EQ(host.sharedLast, dateValueFromEpoch(clock.now()));
-    EXPECT_EQ(test::readFile(shared / "vtcal2005.vdb"), before) << "shared files are never written";
+    EXPECT_EQ(contents(), before) << "shared files are never written, and none is added";
     EXPECT_EQ(scanTexts(), Texts{});
+
+    // The change check reads the folder again (its files are newer than the
+    // last scan), and leaves it as it is too.
+    ASSERT_TRUE(appendOccasion(PairLocation::ofYear(shared, 2005),
+                               occasion({2005, 12, 5, 9, 30, DateFlag::HasTime}, "Shared coffee", 'M'))
+                    .ok);
+    std::filesystem::resize_file(PairLocation::ofYear(shared, 2005).idxPath(), OccasionIndexEntry::kSize);
+    std::filesystem::remove(shared / FolderLock::kFileName);
+    host.sharedLast = neverNotified();
+    const auto changed = contents();
+    host.entries.clear();
+    scan.CheckSharedFolders(true);
+    EXPECT_EQ(host.texts(), (Texts{"Shared lunch", "Shared trip", "Shared coffee"}));
+    EXPECT_EQ(contents(), changed);
 }
 
 TEST_F(Scan, AScanAskedForDuringAScanRunsAfterIt)
