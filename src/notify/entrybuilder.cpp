@@ -1,6 +1,6 @@
 #include "notify/entrybuilder.h"
 
-#include <cmath>
+#include <optional>
 
 #include "store/categories.h"
 #include "store/occasionfields.h"
@@ -8,30 +8,34 @@
 namespace vt {
 namespace {
 
+// The date the occasion falls on this time: the one the scan worked out (an
+// annual occasion noticed in December may fall next year), else the record's
+// date in the current year (month) for the annual file.
+std::optional<DateFields> occurrenceDay(const DateFields &date, const OccasionAnnouncement &how,
+                                        const DateFields &now)
+{
+    if (const auto scanned = readDateValue(how.occasionTime))
+        return scanned;
+    const bool monthlyByDay = (date.second & DateFlag::MonthlyByDay) != 0;
+    DateFields out = date;
+    if (monthlyByDay)
+        out.month = now.month;
+    if (monthlyByDay || how.fromAnnualFile)
+        out.year = now.year;
+    return out;
+}
+
 // The advance text of a notice counted in days: the whole days from now to
 // the occasion's day at the current time of day. On the occasion's own day
-// the notice still says how far ahead it is, in hours or minutes.
-std::string dayAdvanceCaption(const std::string &caption, const DateFields &date, const OccasionAnnouncement &how,
-                              const DateValue &now)
+// there are none, and the notice reads as the announcement at its time does.
+std::string dayAdvanceCaption(const std::string &caption, const DateFields &day, const DateValue &now,
+                              const DateFields &nowFields)
 {
-    const auto nowFields = readDateValue(now);
-    if (!nowFields)
-        return caption;
-    const bool monthlyByDay = (date.second & DateFlag::MonthlyByDay) != 0;
-    const int month = monthlyByDay ? nowFields->month : date.month;
-    const int year = monthlyByDay || how.fromAnnualFile ? nowFields->year : date.year;
     const auto days = wholeDaysBetween(
-        makeDateValue(year, month, date.day, nowFields->hour, nowFields->minute, nowFields->second), now);
+        makeDateValue(day.year, day.month, day.day, nowFields.hour, nowFields.minute, nowFields.second), now);
     if (days && *days >= 1)
         return advanceCaption(caption, static_cast<int>(*days), "day");
-    const auto ahead = linearSeconds(how.occasionTime);
-    const auto nowSeconds = linearSeconds(now);
-    if (!ahead || !nowSeconds || *ahead <= *nowSeconds)
-        return caption;
-    const std::int64_t seconds = *ahead - *nowSeconds;
-    if (seconds >= 3600)
-        return advanceCaption(caption, static_cast<int>(seconds / 3600), "hour");
-    return advanceCaption(caption, static_cast<int>(std::max<std::int64_t>(1, seconds / 60)), "minute");
+    return caption;
 }
 
 } // namespace
@@ -56,19 +60,24 @@ NotificationEntry occasionEntry(const OccasionRecord &r, const PairLocation &pai
     if (!date)
         return e;
     const DateValue nowValue = dateValueFromEpoch(now);
+    const auto nowFields = readDateValue(nowValue);
+    const auto day = nowFields ? occurrenceDay(*date, how, *nowFields) : std::nullopt;
     if (how.advance) {
         if (date->second & DateFlag::AdvanceInHours)
             e.caption = advanceCaption(e.caption, r.notify - 1, "hour");
         else if (date->second & DateFlag::AdvanceInMinutes)
             e.caption = advanceCaption(e.caption, r.notify - 1, "minute");
-        else
-            e.caption = dayAdvanceCaption(e.caption, *date, how, nowValue);
+        else if (day)
+            e.caption = dayAdvanceCaption(e.caption, *day, nowValue, *nowFields);
     }
     if (how.annualCount && date->year >= kBirthYearBase) {
-        const auto nowFields = readDateValue(nowValue);
-        const int currentYear = nowFields ? nowFields->year : date->year;
-        const auto count = static_cast<std::int16_t>(currentYear - date->year + kBirthYearBase);
-        if (categoryUpper(r.category) == Category::Birthday)
+        // Counted to the year the occasion falls in, which for a notice in
+        // December of an occasion in January is the next one.
+        const int year = day ? day->year : date->year;
+        const auto count = static_cast<std::int16_t>(year - date->year + kBirthYearBase);
+        // A birthday announced at its time shows the age; every other count,
+        // an advance notice of a birthday included, shows the years.
+        if (!how.advance && categoryUpper(r.category) == Category::Birthday)
             e.caption += " (Age: " + std::to_string(count) + ") ";
         else
             e.caption += " (Years: " + std::to_string(count) + ")";

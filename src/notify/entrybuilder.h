@@ -22,8 +22,10 @@ struct OccasionAnnouncement {
     bool annualCount = false;
     // The record came from the annual file (its year is no real year).
     bool fromAnnualFile = false;
-    // When the occasion itself falls, for an advance notice given less than a
-    // day ahead.
+    // When the occasion falls this time (for an annual occasion, the year or
+    // month it falls in); the days of an advance notice and the year count are
+    // counted to it. Left invalid, the record's date in the current year
+    // (month) for the annual file stands in.
     DateValue occasionTime;
 };
 

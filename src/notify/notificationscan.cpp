@@ -29,6 +29,42 @@ std::int64_t linear(const DateValue &v)
     return linearSeconds(v).value_or(0);
 }
 
+// When the advance notice of an occasion falls. A notice in days comes at
+// the same wall-clock time that many calendar days before the occasion; one
+// in hours or minutes that much real time before it, which across a change
+// of summer time is an hour more or less on the clock.
+struct Notice {
+    std::int64_t wallClock = 0;         // linear seconds of the local date and time
+    std::optional<std::int64_t> moment; // the real moment, for hours and minutes
+    bool inDays = true;
+
+    bool reachedBy(std::int64_t nowLinear, std::int64_t nowEpoch) const
+    {
+        return moment ? *moment <= nowEpoch : wallClock <= nowLinear;
+    }
+};
+
+std::optional<Notice> noticeBefore(const DateValue &occasion, int dateFlags, int amount)
+{
+    const auto t = linearSeconds(occasion);
+    if (!t)
+        return std::nullopt;
+    const std::int64_t unit = (dateFlags & DateFlag::AdvanceInHours)     ? 3600
+                              : (dateFlags & DateFlag::AdvanceInMinutes) ? 60
+                                                                         : kDay;
+    const std::int64_t span = static_cast<std::int64_t>(amount) * unit;
+    if (unit == kDay)
+        return Notice{*t - span, std::nullopt, true};
+    const auto f = readDateValue(occasion);
+    const auto at = f ? localToEpoch(LocalFields{f->year, f->month, f->day, f->hour, f->minute, f->second})
+                      : std::nullopt;
+    // A time the run time cannot place is counted on the clock.
+    if (!at)
+        return Notice{*t - span, std::nullopt, false};
+    const std::int64_t moment = *at - span;
+    return Notice{linear(dateValueFromEpoch(moment)), moment, false};
+}
+
 // Days 1-7 are the first week of the month, 22-28 the fourth; 29-31 belong
 // to no week, so an nth-weekday occasion never falls on them.
 int weekOfMonthOf(int day)
@@ -149,18 +185,27 @@ struct NotificationScan::Pass {
         }
         if (r.notify <= 0)
             return false;
+        if (annual && monthlyByDay && !settings.allowRecurring)
+            return false;
 
-        // The occasion's time T in the year (and month) it falls this time.
-        DateValue due = r.date;
-        if (annual) {
-            if (monthlyByDay && !settings.allowRecurring)
-                return false;
-            due = makeDateValue(local.year, monthlyByDay ? local.month : date->month, date->day, date->hour,
-                                date->minute, 0);
-            if (!due.valid())
-                return false; // 29 February in a common year, the 31st of a short month
-        }
-        const std::int64_t t = linear(due);
+        // The occasion's time T: a dated record's stored date; an annual one's
+        // in this year (this month) - a day that this year (month) lacks, 29
+        // February in a common year or the 31st of a short month, gives none.
+        const auto inPeriod = [&](int periodsAhead) {
+            if (!annual)
+                return r.date;
+            int year = local.year;
+            int month = monthlyByDay ? local.month : date->month;
+            if (monthlyByDay) {
+                month += periodsAhead;
+                year += (month - 1) / 12;
+                month = (month - 1) % 12 + 1;
+            } else {
+                year += periodsAhead;
+            }
+            return makeDateValue(year, month, date->day, date->hour, date->minute, 0);
+        };
+        const DateValue due = inPeriod(0);
         if (!r.lastNotified.valid() || !linearSeconds(r.lastNotified))
             r.lastNotified = neverNotified();
         const std::int64_t last = linear(r.lastNotified);
@@ -169,35 +214,50 @@ struct NotificationScan::Pass {
         const bool birthday = categoryUpper(r.category) == Category::Birthday;
         const bool anniversary = categoryUpper(r.category) == Category::Anniversary;
 
-        // Due check.
-        if (!(t <= (shared ? linear(sharedStart) : last))) {
-            if (t < nowLinear) {
-                if (!shared) {
-                    r.lastNotified = now;
-                    toMark = occasionEntry(r, pair, category(),
-                                           OccasionAnnouncement{false, annual, annual, due}, nowEpoch);
-                } else {
-                    announce(textEntry(r.message, category(), nowEpoch));
+        // Due check. At its very second the occasion is due: taking that
+        // moment for the advance path would mark the record and lose the
+        // announcement at its time.
+        if (due.valid()) {
+            const std::int64_t t = linear(due);
+            if (!(t <= (shared ? linear(sharedStart) : last))) {
+                if (t <= nowLinear) {
+                    if (!shared) {
+                        r.lastNotified = now;
+                        toMark = occasionEntry(r, pair, category(),
+                                               OccasionAnnouncement{false, annual, annual, due}, nowEpoch);
+                    } else {
+                        announce(textEntry(r.message, category(), nowEpoch));
+                    }
+                    return true;
                 }
-                return true;
+                lower(due);
             }
-            lower(due);
         }
 
-        // Advance check.
-        if (r.notify <= 1 || t <= last)
+        // Advance check, against the occasion still to come: an annual
+        // occasion whose time this year (month) has come goes on to next
+        // year's (month's), so a notice reaches back over the year's (month's)
+        // end.
+        if (r.notify <= 1)
             return false;
-        const std::int64_t unit = (date->second & DateFlag::AdvanceInHours)     ? 3600
-                                  : (date->second & DateFlag::AdvanceInMinutes) ? 60
-                                                                                : kDay;
-        const std::int64_t notice = t - static_cast<std::int64_t>(r.notify - 1) * unit;
+        DateValue coming = due;
+        if (annual && !(due.valid() && linear(due) > nowLinear))
+            coming = inPeriod(1);
+        if (!coming.valid())
+            return false;
+        const std::int64_t t = linear(coming);
+        if (t <= last)
+            return false;
+        const auto notice = noticeBefore(coming, date->second, r.notify - 1);
+        if (!notice)
+            return false;
         if (shared) {
-            if (notice <= linear(sharedStart))
+            if (notice->wallClock <= linear(sharedStart))
                 return false;
-        } else if (notice <= last) {
+        } else if (notice->wallClock <= last) {
             // With the "between" setting a notice in days is repeated once a
             // day until the occasion.
-            if (unit != kDay || !settings.notifyBetweenAdvanceAndDay)
+            if (!notice->inDays || !settings.notifyBetweenAdvanceAndDay)
                 return false;
             const std::int64_t repeat = last + kDay;
             if (nowLinear < repeat) {
@@ -206,14 +266,14 @@ struct NotificationScan::Pass {
                 return false;
             }
         }
-        if (notice > nowLinear) {
-            lower(dateValueFromLinearSeconds(notice));
+        if (!notice->reachedBy(nowLinear, nowEpoch)) {
+            lower(dateValueFromLinearSeconds(notice->wallClock));
             return false;
         }
         if (!shared) {
             r.lastNotified = now;
             toMark = occasionEntry(r, pair, category(),
-                                   OccasionAnnouncement{true, annual && (birthday || anniversary), annual, due},
+                                   OccasionAnnouncement{true, annual && (birthday || anniversary), annual, coming},
                                    nowEpoch);
         } else {
             announce(textEntry(r.message, category() + " - in advance", nowEpoch));
@@ -227,7 +287,9 @@ struct NotificationScan::Pass {
         const bool annual = fileName == "yearly.vdb";
         int announced = 0;
         if (shared) {
-            const auto bytes = readPair(pair);
+            // Another person's folder: read as it stands, never repaired or
+            // added to from here.
+            const auto bytes = readPair(pair, PairRead::ReadOnly);
             if (!bytes)
                 return 0;
             for (const RecordAt at : recordsOf(bytes->records, OccasionRecord::kSize)) {
@@ -443,9 +505,10 @@ struct NotificationScan::Pass {
                 continue;
             std::int64_t at = *occurrence;
             if (advance) {
-                at -= recurringAdvanceSeconds(r);
-                if (at <= ref)
+                const auto notice = recurringNoticeMoment(r, *occurrence);
+                if (!notice || *notice <= ref)
                     continue;
+                at = *notice;
             }
             if (at > nowEpoch) {
                 lower(dateValueFromEpoch(at));

@@ -54,13 +54,14 @@ bool isFolder(const std::filesystem::path &p)
 
 } // namespace
 
-std::vector<OccasionRecord> collectFolderOccasions(const std::filesystem::path &folder, const DayQuery &query)
+std::vector<OccasionRecord> collectFolderOccasions(const std::filesystem::path &folder, const DayQuery &query,
+                                                   PairRead how)
 {
     std::vector<OccasionRecord> out;
     const auto location = query.year != 0 ? PairLocation::ofYear(folder, query.year) : PairLocation::annual(folder);
     // A pair that cannot be read at all counts as missing; its recurring
     // occasions still come.
-    if (const auto pair = readPair(location)) {
+    if (const auto pair = readPair(location, how)) {
         auto selected = selectedRecords(*pair, query);
         if (!selected)
             return {};
@@ -83,7 +84,7 @@ std::vector<OccasionRecord> collectDayOccasions(const std::filesystem::path &use
         // happens to run.
         if (!share.is_absolute() || !isFolder(share))
             continue;
-        auto more = collectFolderOccasions(share, query);
+        auto more = collectFolderOccasions(share, query, PairRead::ReadOnly);
         out.insert(out.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
     }
     return out;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/registry.h"
+#include "store/occasionpair.h"
 #include "store/records.h"
 
 namespace vt {
@@ -26,8 +27,10 @@ struct DayQuery {
 // (its date carries the has-time flag in the seconds, its lastNotified is all
 // zero). A pair whose index points at a record that is not there in full
 // makes the folder give nothing at all, so a caller never sees part of a
-// damaged folder.
-std::vector<OccasionRecord> collectFolderOccasions(const std::filesystem::path &folder, const DayQuery &query);
+// damaged folder. A shared folder is read with PairRead::ReadOnly: nothing is
+// created or repaired in another person's folder.
+std::vector<OccasionRecord> collectFolderOccasions(const std::filesystem::path &folder, const DayQuery &query,
+                                                   PairRead how = PairRead::Repairing);
 
 // The user folder, then every shared folder of its shares.vdb in file order
 // (those that are not there, or not given as absolute paths, are left out).

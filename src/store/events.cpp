@@ -14,7 +14,7 @@ namespace vt {
 namespace {
 
 namespace Ev {
-constexpr std::size_t LastNotified = 12; // what stampEvent writes
+constexpr std::size_t Date = 0, LastNotified = 12; // what stampEvent writes
 } // namespace Ev
 
 constexpr int kEventYear = 1000;
@@ -106,6 +106,14 @@ struct FieldTable<EventRecord> {
 };
 static_assert(tilesExactly<EventRecord>());
 
+DateValue firedEventDate(const EventRecord &r)
+{
+    const auto f = fieldsOf(r);
+    if (!f || f->day < 9)
+        return r.date;
+    return makeDateValue(kEventYear, 1, kDailyDayCode, f->hour, f->minute, 0);
+}
+
 void encodeRecord(const EventRecord &r, char *out)
 {
     encodeFields(r, out);
@@ -154,9 +162,14 @@ bool stampEvent(const std::filesystem::path &folder, EventFile file, std::int64_
     if (!current || current->size() != EventRecord::kSize ||
         encodeToBytes(decodeEventRecord(current->data())) != encodeToBytes(expected))
         return false;
-    char stamp[kDateValueSize];
-    encodeDateValue(firedAt, stamp);
-    return writeAllAt(fd.get(), std::string_view(stamp, sizeof stamp), offset + Ev::LastNotified);
+    // The date and the stamp are next to each other: one write puts down both.
+    static_assert(Ev::LastNotified == Ev::Date + kDateValueSize);
+    char stamp[2 * kDateValueSize];
+    encodeDateValue(firedEventDate(expected), stamp);
+    encodeDateValue(firedAt, stamp + kDateValueSize);
+    if (expected.dayCode() >= 9)
+        return writeAllAt(fd.get(), std::string_view(stamp, sizeof stamp), offset + Ev::Date);
+    return writeAllAt(fd.get(), std::string_view(stamp + kDateValueSize, kDateValueSize), offset + Ev::LastNotified);
 }
 
 } // namespace vt

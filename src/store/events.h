@@ -55,6 +55,9 @@ const char *eventFileName(EventFile file); // "alerts.vdb", "weekly.vdb"
 std::filesystem::path eventFilePath(const std::filesystem::path &folder, EventFile file);
 // The file a record with this day code belongs in.
 EventFile eventFileFor(int dayCode);
+// The date a firing writes back: a day code of 9 or more becomes that of every
+// day, keeping the hour and minute; any other date stays as it is.
+DateValue firedEventDate(const EventRecord &r);
 
 void encodeRecord(const EventRecord &r, char *out);
 EventRecord decodeEventRecord(const char *in);
@@ -71,7 +74,9 @@ std::vector<EventEntry> readEvents(const std::filesystem::path &folder);
 std::vector<EventEntry> readEvents(const std::filesystem::path &folder, EventFile file);
 
 // Sets lastNotified of the event at `offset` to the moment it fired; only
-// those 12 bytes of the file change. False when the file cannot be written,
+// those 12 bytes of the file change, except for an event with a day code of 9
+// or more (read as every day), whose date is written back as a daily event's,
+// 1000-01-01 at its hour and minute. False when the file cannot be written,
 // holds no whole record at that offset, or the record there is no longer
 // `expected` (an editor replaced the file since it was read), so a stamp
 // never lands on another event.

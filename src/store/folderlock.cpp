@@ -14,10 +14,13 @@ namespace {
 constexpr auto kWaitLimit = std::chrono::seconds(10);
 } // namespace
 
-FolderLock::FolderLock(const std::filesystem::path &folder, Mode mode)
+FolderLock::FolderLock(const std::filesystem::path &folder, Mode mode, LockFile lockFile)
 {
     const auto path = folder / kFileName;
-    UniqueFd fd = openFile(path, O_RDWR | O_CREAT, 0666);
+    UniqueFd fd;
+    if (lockFile == LockFile::CreateIfMissing)
+        fd = openFile(path, O_RDWR | O_CREAT, 0666);
+    // flock takes either mode through a descriptor open for reading only.
     if (!fd)
         fd = openFile(path, O_RDONLY);
     if (!fd)

@@ -17,8 +17,12 @@ namespace vt {
 class FolderLock {
 public:
     enum class Mode { Shared, Exclusive };
+    // Whether the lock file is made when the folder has none. A reader of
+    // another person's folder adds nothing to it: it locks through a lock
+    // file that is already there, or reads without one.
+    enum class LockFile { CreateIfMissing, UseExistingOnly };
 
-    FolderLock(const std::filesystem::path &folder, Mode mode);
+    FolderLock(const std::filesystem::path &folder, Mode mode, LockFile lockFile = LockFile::CreateIfMissing);
     FolderLock(FolderLock &&) noexcept = default;
     FolderLock &operator=(FolderLock &&) noexcept = default;
     ~FolderLock() = default; // closing the descriptor releases the lock

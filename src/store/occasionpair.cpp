@@ -78,6 +78,17 @@ std::pair<std::uint64_t, std::uint64_t> wholeCounts(const PairLocation &pair)
 // more entries than records (a record file cut short from outside) is left
 // to the next writer (dropEntriesPastRecords): readers see the damage and
 // decide what to show.
+std::string indexFromRecords(const PairLocation &pair, std::string_view records)
+{
+    std::string index;
+    for (const RecordAt r : recordsOf(records, pair.recordSize())) {
+        const auto at = static_cast<std::int32_t>(r.offset);
+        index += pair.kind == PairKind::Monthly ? encodeToBytes(indexEntryFor(decodeMonthlyOccasionRecord(r.data()), at))
+                                                : encodeToBytes(indexEntryFor(decodeOccasionRecord(r.data()), at));
+    }
+    return index;
+}
+
 void rebuildIndexIfShort(const PairLocation &pair)
 {
     const auto [records, entries] = wholeCounts(pair);
@@ -86,14 +97,8 @@ void rebuildIndexIfShort(const PairLocation &pair)
     const auto bytes = readRecordFile(pair.vdbPath(), pair.recordSize());
     if (!bytes)
         return;
-    std::string index;
-    for (const RecordAt r : recordsOf(*bytes, pair.recordSize())) {
-        const auto at = static_cast<std::int32_t>(r.offset);
-        index += pair.kind == PairKind::Monthly ? encodeToBytes(indexEntryFor(decodeMonthlyOccasionRecord(r.data()), at))
-                                                : encodeToBytes(indexEntryFor(decodeOccasionRecord(r.data()), at));
-    }
     // Nothing is lost when this fails: the next reader or writer tries again.
-    (void)writeFileAtomically(pair.idxPath(), index);
+    (void)writeFileAtomically(pair.idxPath(), indexFromRecords(pair, *bytes));
 }
 
 std::int32_t recordOffsetOf(const PairLocation &pair, const char *entry)
@@ -169,8 +174,34 @@ FolderLock lockForReading(const PairLocation &pair)
     return exclusive;
 }
 
-std::optional<PairBytes> readPair(const PairLocation &pair)
+namespace {
+
+// What recoverPair() would leave, worked out from the files without changing
+// them: past a replacement's commit point the new files are the pair, and an
+// index with fewer entries than there are records is derived from the
+// records.
+std::optional<PairBytes> readPairAsRecovered(const PairLocation &pair)
 {
+    const auto vdbNew = withSuffix(pair.vdbPath(), ".new");
+    const auto idxNew = withSuffix(pair.idxPath(), ".new");
+    const bool committed = pathExists(idxNew);
+    auto records = readRecordFile(committed && pathExists(vdbNew) ? vdbNew : pair.vdbPath(), pair.recordSize());
+    auto index = readRecordFile(committed ? idxNew : pair.idxPath(), pair.entrySize());
+    if (!records || !index)
+        return std::nullopt;
+    if (records->size() / pair.recordSize() > index->size() / pair.entrySize())
+        *index = indexFromRecords(pair, *records);
+    return PairBytes{std::move(*records), std::move(*index)};
+}
+
+} // namespace
+
+std::optional<PairBytes> readPair(const PairLocation &pair, PairRead how)
+{
+    if (how == PairRead::ReadOnly) {
+        const FolderLock lock(pair.folder, FolderLock::Mode::Shared, FolderLock::LockFile::UseExistingOnly);
+        return readPairAsRecovered(pair);
+    }
     const FolderLock lock = lockForReading(pair);
     return readPairHoldingLock(pair);
 }

@@ -43,10 +43,23 @@ struct PairBytes {
     std::string index;
 };
 
+// How a reader may treat the folder it reads a pair from.
+enum class PairRead {
+    // The user's own folder: a pair that a crashed writer left half done is
+    // repaired on disk before it is read, and the lock file is made if the
+    // folder has none.
+    Repairing,
+    // A shared folder, which belongs to someone else: nothing is created or
+    // written there. A half-done pair is read as the repair would leave it,
+    // for this read only, and the folder's lock is taken only through a lock
+    // file that is already there.
+    ReadOnly,
+};
+
 // Reads a pair under the folder's shared lock, first finishing a replacement
-// that a crashed writer left half done. nullopt when a file exists but cannot
-// be read.
-[[nodiscard]] std::optional<PairBytes> readPair(const PairLocation &pair);
+// that a crashed writer left half done (see PairRead). nullopt when a file
+// exists but cannot be read.
+[[nodiscard]] std::optional<PairBytes> readPair(const PairLocation &pair, PairRead how = PairRead::Repairing);
 // The same without taking the lock, for a caller that already holds it (a
 // second flock on the same folder from this process would wait for itself).
 [[nodiscard]] std::optional<PairBytes> readPairHoldingLock(const PairLocation &pair);

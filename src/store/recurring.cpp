@@ -5,6 +5,7 @@
 #include <set>
 
 #include "platform/fileio.h"
+#include "platform/localtime.h"
 #include "store/bytecodec.h"
 #include "store/fieldtable.h"
 #include "store/recordfile.h"
@@ -103,12 +104,19 @@ bool fillWeekFields(RecurringRecord &r)
     return true;
 }
 
-std::int64_t recurringAdvanceSeconds(const RecurringRecord &r)
+std::optional<std::int64_t> recurringNoticeMoment(const RecurringRecord &r, std::int64_t occurrence)
 {
     if (r.notify <= 1)
-        return 0;
-    const std::int64_t unit = r.advanceUnit == 1 ? 3600 : r.advanceUnit == 2 ? 60 : 86400;
-    return std::int64_t(r.notify - 1) * unit;
+        return occurrence;
+    const int amount = r.notify - 1;
+    if (r.advanceUnit == 1 || r.advanceUnit == 2)
+        return occurrence - std::int64_t(amount) * (r.advanceUnit == 1 ? 3600 : 60);
+    auto fields = epochToLocal(occurrence);
+    if (!fields)
+        return std::nullopt;
+    // The run time carries a day before the 1st back into the month before.
+    fields->day -= amount;
+    return localToEpoch(*fields);
 }
 
 std::vector<RecurringEntry> readRecurring(const std::filesystem::path &folder)

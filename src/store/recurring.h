@@ -58,9 +58,13 @@ RecurringRecord decodeRecurringRecord(const char *in);
 // counting as week 1. False when `start` cannot be read.
 bool fillWeekFields(RecurringRecord &r);
 
-// The notification advance in seconds: notify - 1 days, hours or minutes by
-// advanceUnit (an unknown unit counts days); 0 when notify is 0 or 1.
-std::int64_t recurringAdvanceSeconds(const RecurringRecord &r);
+// When the advance notice of the occurrence at `occurrence` (seconds since
+// the epoch) falls: notify - 1 days, hours or minutes before it by
+// advanceUnit (an unknown unit counts days); the occurrence itself when
+// notify is 0 or 1. Days are calendar days, the notice keeping the
+// occurrence's time on the clock across a change of summer time; hours and
+// minutes are real time. nullopt when the local time cannot be worked out.
+std::optional<std::int64_t> recurringNoticeMoment(const RecurringRecord &r, std::int64_t occurrence);
 
 // The first occurrence of the record after `from`, or nullopt for none. A
 // pure function of the record, `from` and the local time zone:

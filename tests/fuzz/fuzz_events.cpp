@@ -44,8 +44,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         });
         VT_FUZZ_CHECK(before != events.end());
         auto expected = before->record;
-        if (e.offset == target.offset)
+        if (e.offset == target.offset) {
             expected.lastNotified = firedAt;
+            expected.date = firedEventDate(before->record);
+        }
         // NaN dates compare unequal to themselves; compare the stored bytes.
         char a[EventRecord::kSize], b[EventRecord::kSize];
         encodeRecord(e.record, a);

@@ -43,7 +43,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             VT_FUZZ_CHECK(*o > e.record.lastNotified);
         if (const auto o = NextOccurrence(e.record, *now))
             VT_FUZZ_CHECK(*o > *now);
-        recurringAdvanceSeconds(e.record);
+        if (const auto o = firstOccurrenceAfter(e.record, e.record.lastNotified))
+            if (const auto notice = recurringNoticeMoment(e.record, *o))
+                VT_FUZZ_CHECK(*notice <= *o);
     }
 
     const auto added = test::sampleRecurring(RecurUnit::Weeks, 2, "fuzz added");

@@ -15,8 +15,12 @@ TEST(EntryBuilder, AdvanceCaptions)
         r.date = makeDateValue(date);
         r.category = 'S';
         r.notify = notify;
+        // The occasion's time as the scan hands it over: an annual one in
+        // the year it falls.
         DateFields due = date;
         due.second = 0;
+        if (annual)
+            due.year = 2005;
         return occasionEntry(r, annual ? PairLocation::annual("/u") : PairLocation::ofYear("/u", 2005), "Special",
                              OccasionAnnouncement{advance, false, annual, makeDateValue(due)}, now)
             .caption;
@@ -29,12 +33,12 @@ TEST(EntryBuilder, AdvanceCaptions)
     EXPECT_EQ(entry(F{2005, 12, 5, 13, 0, hours}, 4, true), "Special - 3 hours in advance");
     EXPECT_EQ(entry(F{2005, 12, 5, 11, 0, hours}, 2, true), "Special - 1 hour in advance");
     EXPECT_EQ(entry(F{2005, 12, 5, 10, 15, minutes}, 16, true), "Special - 15 minutes in advance");
-    // A notice in days given on the day itself still says how far ahead.
-    EXPECT_EQ(entry(F{2005, 12, 5, 18, 0, 1}, 2, true), "Special - 8 hours in advance");
-    EXPECT_EQ(entry(F{2005, 12, 5, 10, 30, 1}, 2, true), "Special - 30 minutes in advance");
+    // A notice in days given on the occasion's own day adds no advance text.
+    EXPECT_EQ(entry(F{2005, 12, 5, 18, 0, 1}, 2, true), "Special");
+    EXPECT_EQ(entry(F{2005, 12, 5, 10, 30, 1}, 2, true), "Special");
     // The occasion's own time: no advance text, whatever its unit.
     EXPECT_EQ(entry(F{2005, 12, 5, 9, 0, hours}, 4, false), "Special");
-    // An annual occasion counts days to this year's date.
+    // An annual occasion counts days to the date it falls on.
     EXPECT_EQ(entry(F{2999, 12, 8, 0, 0, 0}, 4, true, true), "Special - 3 days in advance");
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <map>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <sys/resource.h>
@@ -130,6 +131,7 @@ TEST_F(Scan, AnnualCaptionsAndCounts)
     addAnnual(occasion({annualStoredYear(2005, 25), 12, 5, 0, 0, 0}, "Wedding", 'A'));
     addAnnual(occasion({kNoYearCount, 12, 5, 0, 0, 0}, "No year", 'B'));
     addAnnual(occasion({annualStoredYear(2005, 10), 12, 8, 0, 0, 0}, "Ahead", 'A', 4)); // 3 days ahead
+    addAnnual(occasion({annualStoredYear(2005, 40), 12, 9, 0, 0, 0}, "Bob", 'B', 5));   // 4 days ahead
     addAnnual(occasion({2005, 12, 7, 0, 0, 0}, "Custom ahead", '{', 3));                 // 2 days ahead
     addAnnual(occasion({2004, 2, 29, 0, 0, 0}, "Leap", 'S'));
     addAnnual(occasion({2005, 12, 5, 8, 0, DateFlag::HasTime | DateFlag::AdvanceInHours}, "Hours", 'S', 3));
@@ -137,12 +139,139 @@ TEST_F(Scan, AnnualCaptionsAndCounts)
     scan.RunFullScan();
     EXPECT_EQ(host.captions(), (Texts{"Birthday (Age: 30) ", "Anniversary (Years: 25)", "Birthday",
                                       "Anniversary - 3 days in advance (Years: 10)",
+                                      "Birthday - 4 days in advance (Years: 40)",
                                       "Miscellaneous - 2 days in advance", "Special"}))
-        << "an on-time announcement carries no advance text";
+        << "an on-time announcement carries no advance text; a birthday shows the age only at its time";
     EXPECT_TRUE(scan.TodayFlag) << "an annual occasion on today's month and day";
 
     setNow(2006, 2, 28, 12, 0);
     EXPECT_EQ(scanTexts(), Texts{}) << "29 February is passed over in a common year";
+}
+
+// A run of scans, each at its moment, and the captions each announces.
+struct ScanStep {
+    std::int64_t at;
+    std::vector<std::string> captions;
+};
+
+// Runs the steps on a fresh folder holding what `add` puts there.
+void runSteps(const std::filesystem::path &root, ManualClock &clock, const char *name,
+              const std::function<void(const std::filesystem::path &)> &add, const std::vector<ScanStep> &steps)
+{
+    SCOPED_TRACE(name);
+    FakeHost h(root / name);
+    add(h.folder);
+    NotificationScan run(h, clock);
+    for (const auto &step : steps) {
+        clock.set(step.at);
+        h.entries.clear();
+        run.RunFullScan();
+        EXPECT_EQ(h.captions(), step.captions) << "at " << step.at;
+    }
+}
+
+// An annual occasion early in the year (a day occasion early in the month) is
+// noticed in advance at the end of the year (month) before.
+TEST_F(Scan, AdvanceNoticesReachOverTheYearAndMonthEnd)
+{
+    const auto annual = [&](OccasionRecord r, DateValue lastNotified) {
+        r.lastNotified = lastNotified; // this year's (month's) occurrence was announced
+        return [r](const std::filesystem::path &f) { ASSERT_TRUE(appendOccasion(PairLocation::annual(f), r).ok); };
+    };
+    runSteps(root.path(), clock, "birthday on 2 January, 8 days ahead",
+             annual(occasion({annualStoredYear(2026, 30), 1, 2, 0, 0, 0}, "Anna", 'B', 9),
+                    makeDateValue(2026, 1, 2, 0, 0, 0)),
+             {{at(2026, 12, 24, 23, 59), {}},
+              {at(2026, 12, 25, 0, 0), {"Birthday - 8 days in advance (Years: 31)"}},
+              {at(2026, 12, 31, 12, 0), {}},
+              {at(2027, 1, 1, 12, 0), {}},
+              {at(2027, 1, 2, 0, 0), {"Birthday (Age: 31) "}}});
+    runSteps(root.path(), clock, "every month on the 2nd, 5 days ahead",
+             annual(occasion({2026, 3, 2, 0, 0, DateFlag::MonthlyByDay}, "Rent", 'S', 6),
+                    makeDateValue(2026, 11, 2, 0, 0, 0)),
+             {{at(2026, 11, 26, 23, 59), {}},
+              {at(2026, 11, 27, 8, 0), {"Special - 5 days in advance"}},
+              {at(2026, 12, 1, 8, 0), {}},
+              {at(2026, 12, 2, 8, 0), {"Special"}},
+              {at(2026, 12, 27, 8, 0), {}},
+              {at(2026, 12, 28, 8, 0), {"Special - 5 days in advance"}},
+              {at(2027, 1, 2, 8, 0), {"Special"}}});
+    // 29 February is noticed in the common year before a leap year too.
+    runSteps(root.path(), clock, "leap day, 99 days ahead",
+             annual(occasion({2024, 2, 29, 0, 0, 0}, "Leap", 'S', 100), makeDateValue(2024, 2, 29, 0, 0, 0)),
+             {{at(2027, 11, 21, 23, 59), {}}, {at(2027, 11, 22, 0, 0), {"Special - 99 days in advance"}}});
+}
+
+// New York changes its clocks on 8 March and 1 November 2026. A notice in days
+// keeps the occasion's time on the clock; one in hours or minutes is that
+// much real time before it.
+TEST_F(Scan, AdvanceNoticesAcrossTheClockChange)
+{
+    const auto weeklySunday = [](int month, int day) {
+        return [=](const std::filesystem::path &f) {
+            RecurringRecord r;
+            r.ruleType = RecurRule::Every;
+            r.unit = RecurUnit::Weeks;
+            r.every = 1;
+            r.start = *makeTimeStamp32(2026, month, day, 0, 0, 0);
+            r.timeOfDay = *makeTimeStamp32(2026, month, day, 9, 0, 0);
+            r.hasTime = 1;
+            r.notify = 2; // one day ahead
+            r.advanceUnit = 0;
+            r.category = 'M';
+            r.message = "Service";
+            ManualClock saved(*localToEpoch(LocalFields{2026, month, day - 7, 12, 0, 0}));
+            ASSERT_TRUE(saveRecurring(f, r, 0, saved).ok);
+        };
+    };
+    const auto record = [this](DateFields date, std::int16_t notify, bool annual) {
+        const auto r = occasion(date, "Flight", 'S', notify);
+        return [=](const std::filesystem::path &f) {
+            const auto pair = annual ? PairLocation::annual(f) : PairLocation::ofYear(f, date.year);
+            ASSERT_TRUE(appendOccasion(pair, r).ok);
+        };
+    };
+    constexpr int hours = DateFlag::HasTime | DateFlag::AdvanceInHours;
+    constexpr int minutes = DateFlag::HasTime | DateFlag::AdvanceInMinutes;
+    runSteps(root.path(), clock, "weekly Sunday 09:00, a day ahead, in spring", weeklySunday(3, 8),
+             {{at(2026, 3, 7, 8, 0), {}},
+              {at(2026, 3, 7, 9, 0), {"Meeting - 1 day in advance"}},
+              {at(2026, 3, 8, 9, 0), {"Meeting"}}});
+    runSteps(root.path(), clock, "weekly Sunday 09:00, a day ahead, in autumn", weeklySunday(11, 1),
+             {{at(2026, 10, 31, 8, 59), {}}, {at(2026, 10, 31, 9, 0), {"Meeting - 1 day in advance"}}});
+    runSteps(root.path(), clock, "dated 09:00, a day ahead, in spring",
+             record({2026, 3, 8, 9, 0, DateFlag::HasTime}, 2, false),
+             {{at(2026, 3, 7, 8, 59), {}}, {at(2026, 3, 7, 9, 1), {"Special - 1 day in advance"}}});
+    // 09:00 summer time is 13:00 UTC; eight hours before is midnight winter
+    // time. (A dated occasion's time has its flags in the seconds: the notice
+    // comes a few seconds after the minute.)
+    runSteps(root.path(), clock, "dated 09:00, 8 hours ahead, in spring", record({2026, 3, 8, 9, 0, hours}, 9, false),
+             {{at(2026, 3, 7, 23, 59), {}}, {at(2026, 3, 8, 0, 1), {"Special - 8 hours in advance"}}});
+    // 08:00 winter time is 13:00 UTC; eight hours before is the first 01:00.
+    runSteps(root.path(), clock, "annual 08:00, 8 hours ahead, in autumn", record({2001, 11, 1, 8, 0, hours}, 9, true),
+             {{at(2026, 11, 1, 0, 59), {}}, {at(2026, 11, 1, 0, 0) + 3600, {"Special - 8 hours in advance"}}});
+    // 03:30 summer time is 07:30 UTC; 150 minutes before is midnight winter time.
+    runSteps(root.path(), clock, "dated 03:30, 150 minutes ahead, in spring",
+             record({2026, 3, 8, 3, 30, minutes}, 151, false),
+             {{at(2026, 3, 7, 23, 59), {}}, {at(2026, 3, 8, 0, 1), {"Special - 150 minutes in advance"}}});
+}
+
+// With the "between" setting the daily repeat of a notice would fall on the
+// first second of the occasion's own day; an occasion without a time is due
+// then, and is announced as itself, not as a notice.
+TEST_F(Scan, AnOccasionWithoutATimeIsDueAtTheFirstSecondOfItsDay)
+{
+    host.settings.notifyBetweenAdvanceAndDay = true;
+    addAnnual(occasion({annualStoredYear(2026, 30), 12, 10, 0, 0, 0}, "Anna", 'B', 2)); // a day ahead
+    setNow(2026, 12, 9, 0, 0);
+    scan.RunFullScan();
+    EXPECT_EQ(host.captions(), (Texts{"Birthday - 1 day in advance (Years: 30)"}));
+    setNow(2026, 12, 10, 0, 0);
+    host.entries.clear();
+    scan.RunFullScan();
+    EXPECT_EQ(host.captions(), (Texts{"Birthday (Age: 30) "}));
+    clock.advance(10);
+    EXPECT_EQ(scanTexts(), Texts{});
 }
 
 TEST_F(Scan, BetweenSettingRepeatsTheNoticeDaily)
@@ -207,6 +336,21 @@ TEST_F(Scan, DailyAndWeeklyEvents)
     setNow(2005, 12, 6, 7, 30);
     EXPECT_EQ(scanTexts(), (Texts{"Tuesday bins"}));
     EXPECT_EQ(scan.NextCheckTime, makeDateValue(2005, 12, 6, 8, 0, 0));
+}
+
+// A day code of 9 or more fires every day, and the firing writes the event
+// back as a daily one at its time.
+TEST_F(Scan, AnEventWithAnOutOfRangeDayCodeFiresDailyAndIsWrittenBackNormalised)
+{
+    auto odd = makeDailyEvent(7, 30, "Odd code");
+    odd.date = makeDateValue(1000, 1, 12, 7, 30, 0);
+    test::writeFile(host.folder / "alerts.vdb", encodeToBytes(odd));
+    EXPECT_EQ(scanTexts(), (Texts{"Odd code"}));
+    const auto stored = readEvents(host.folder, EventFile::Daily).at(0).record;
+    EXPECT_EQ(stored.date, makeDateValue(1000, 1, 1, 7, 30, 0));
+    EXPECT_EQ(stored.lastNotified, dateValueFromEpoch(clock.now()));
+    setNow(2005, 12, 6, 7, 30);
+    EXPECT_EQ(scanTexts(), (Texts{"Odd code"}));
 }
 
 TEST_F(Scan, MonthlyNthWeekday)
@@ -330,13 +474,37 @@ TEST_F(Scan, SharedFolderIsReadOnlyAndMarkedOnce)
     ASSERT_TRUE(appendOccasion(PairLocation::ofYear(shared, 2005),
                                occasion({2005, 12, 7, 9, 0, DateFlag::HasTime}, "Shared trip", 'S', 3))
                     .ok);
-    const std::string before = test::readFile(shared / "vtcal2005.vdb");
+    // The last append lost its index entry, and the folder has no lock file:
+    // neither is made good in another person's folder.
+    std::filesystem::resize_file(PairLocation::ofYear(shared, 2005).idxPath(), OccasionIndexEntry::kSize);
+    std::filesystem::remove(shared / FolderLock::kFileName);
+    const auto contents = [&] {
+        std::map<std::string, std::string> files;
+        for (const auto &e : std::filesystem::directory_iterator(shared))
+            files[e.path().filename().string()] = test::readFile(e.path());
+        return files;
+    };
+    const auto before = contents();
     scan.RunFullScan();
     EXPECT_EQ(host.captions(), (Texts{"Meeting", "Special - in advance"}));
     EXPECT_EQ(host.entries[0].kind, NotifyKind::Text);
     EXPECT_EQ(host.sharedLast, dateValueFromEpoch(clock.now()));
-    EXPECT_EQ(test::readFile(shared / "vtcal2005.vdb"), before) << "shared files are never written";
+    EXPECT_EQ(contents(), before) << "shared files are never written, and none is added";
     EXPECT_EQ(scanTexts(), Texts{});
+
+    // The change check reads the folder again (its files are newer than the
+    // last scan), and leaves it as it is too.
+    ASSERT_TRUE(appendOccasion(PairLocation::ofYear(shared, 2005),
+                               occasion({2005, 12, 5, 9, 30, DateFlag::HasTime}, "Shared coffee", 'M'))
+                    .ok);
+    std::filesystem::resize_file(PairLocation::ofYear(shared, 2005).idxPath(), OccasionIndexEntry::kSize);
+    std::filesystem::remove(shared / FolderLock::kFileName);
+    host.sharedLast = neverNotified();
+    const auto changed = contents();
+    host.entries.clear();
+    scan.CheckSharedFolders(true);
+    EXPECT_EQ(host.texts(), (Texts{"Shared lunch", "Shared trip", "Shared coffee"}));
+    EXPECT_EQ(contents(), changed);
 }
 
 TEST_F(Scan, AScanAskedForDuringAScanRunsAfterIt)

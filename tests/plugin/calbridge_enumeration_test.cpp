@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -222,6 +223,30 @@ TEST_F(CalbridgeEnumeration, AFolderWithAMissingRecordGivesNothing)
     share({shared});
 
     EXPECT_EQ(messagesOf(2005, 3, 15), (std::vector<std::string>{"home"}));
+}
+
+// A shared folder is only read: an index an append left short is made up in
+// memory, and no lock file or index entry is added to the other person's files.
+TEST_F(CalbridgeEnumeration, ASharedFolderIsReadWithoutBeingWritten)
+{
+    const auto shared = root.path() / "theirs";
+    save(shared, 2005, 3, 15, 9, 0, 1, "indexed");
+    save(shared, 2005, 3, 15, 10, 0, 1, "appended, entry lost");
+    const auto pair = PairLocation::ofYear(shared, 2005);
+    std::filesystem::resize_file(pair.idxPath(), OccasionIndexEntry::kSize + 5);
+    std::filesystem::remove(shared / FolderLock::kFileName);
+    share({shared});
+    const auto contents = [&] {
+        std::vector<std::pair<std::string, std::string>> files;
+        for (const auto &e : std::filesystem::directory_iterator(shared))
+            files.emplace_back(e.path().filename().string(), test::readFile(e.path()));
+        std::sort(files.begin(), files.end());
+        return files;
+    };
+    const auto untouched = contents();
+
+    EXPECT_EQ(messagesOf(2005, 3, 15), (std::vector<std::string>{"indexed", "appended, entry lost"}));
+    EXPECT_EQ(contents(), untouched);
 }
 
 TEST_F(CalbridgeEnumeration, HandlesLiveUntilClosedAndNoLonger)

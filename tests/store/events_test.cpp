@@ -101,5 +101,22 @@ TEST_F(Events, StampingChangesOnlyTheLastNotifiedBytes)
     EXPECT_FALSE(std::filesystem::exists(root.path() / "weekly.idx"));
 }
 
+// A day code of 9 or more reads as every day; a firing writes the date back
+// as a daily event's, and nothing else of the record but its stamp.
+TEST_F(Events, StampingWritesAnOutOfRangeDayCodeBackAsDaily)
+{
+    auto odd = makeDailyEvent(7, 30, "Odd code");
+    odd.date = makeDateValue(1000, 1, 12, 7, 30, 0);
+    const auto path = root.path() / "alerts.vdb";
+    const std::string before = encodeToBytes(odd);
+    test::writeFile(path, before);
+    const auto fired = makeDateValue(2005, 3, 8, 7, 31, 0);
+    ASSERT_TRUE(stampEvent(root.path(), EventFile::Daily, 0, odd, fired));
+    const auto after = readEvents(root.path(), EventFile::Daily).at(0).record;
+    EXPECT_EQ(after.date, makeDateValue(1000, 1, 1, 7, 30, 0));
+    EXPECT_EQ(after.lastNotified, fired);
+    EXPECT_EQ(test::readFile(path).substr(24), before.substr(24));
+}
+
 } // namespace
 } // namespace vt

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <set>
 #include <signal.h>
 #include <sys/resource.h>
@@ -368,6 +369,63 @@ TEST_F(OccasionDb, RecordsWithoutIndexEntriesGetThemBeforeAnyoneReads)
     EXPECT_TRUE(findByContent(year, occasion(3, 2, "two").date, "two", 'S').found());
     ASSERT_TRUE(appendOccasion(year, occasion(3, 3, "three")).ok);
     expectIndexInRecordOrder(year);
+}
+
+// Every file of a folder with its bytes.
+std::map<std::string, std::string> folderContents(const std::filesystem::path &folder)
+{
+    std::map<std::string, std::string> out;
+    for (const auto &e : std::filesystem::directory_iterator(folder))
+        out[e.path().filename().string()] = test::readFile(e.path());
+    return out;
+}
+
+// A shared folder is someone else's: a reader gets the pair as a repair would
+// leave it, and the folder keeps every byte, with no lock file added.
+TEST_F(OccasionDb, ASharedFolderIsReadAsRepairedWithoutBeingTouched)
+{
+    appendAll({"one", "two"});
+    const std::string vdb = test::readFile(year.vdbPath());
+    const std::string idx = test::readFile(year.idxPath());
+    const auto fresh = occasion(5, 5, "new");
+    const std::string newVdb = encodeToBytes(fresh);
+    const std::string newIdx = encodeToBytes(indexEntryFor(fresh, 0));
+    struct Case {
+        const char *name;
+        bool lockFile;
+        std::string vdb, idx, vdbNew, idxNew; // empty: no such file
+        std::string wantRecords, wantIndex;
+    };
+    const Case cases[] = {
+        {"whole pair", false, vdb, idx, "", "", vdb, idx},
+        {"whole pair, lock file there", true, vdb, idx, "", "", vdb, idx},
+        {"index short by an entry and a half", false, vdb, idx.substr(0, 20 + 9), "", "", vdb, idx},
+        {"index missing", false, vdb, "", "", "", vdb, idx},
+        {"replacement before its commit point", false, vdb, idx, newVdb, "", vdb, idx},
+        {"replacement after its commit point", true, vdb, idx, newVdb, newIdx, newVdb, newIdx},
+        {"replacement between its renames", false, newVdb, idx, "", newIdx, newVdb, newIdx},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempDataRoot shareRoot;
+        const auto pair = PairLocation::ofYear(shareRoot.path(), 2005);
+        test::writeFile(pair.vdbPath(), c.vdb);
+        if (!c.idx.empty())
+            test::writeFile(pair.idxPath(), c.idx);
+        if (!c.vdbNew.empty())
+            test::writeFile(pair.vdbPath().string() + ".new", c.vdbNew);
+        if (!c.idxNew.empty())
+            test::writeFile(pair.idxPath().string() + ".new", c.idxNew);
+        if (c.lockFile)
+            test::writeFile(shareRoot.path() / FolderLock::kFileName, "");
+        const auto before = folderContents(shareRoot.path());
+
+        const auto bytes = readPair(pair, PairRead::ReadOnly);
+        ASSERT_TRUE(bytes);
+        EXPECT_EQ(bytes->records, c.wantRecords);
+        EXPECT_EQ(bytes->index, c.wantIndex);
+        EXPECT_EQ(folderContents(shareRoot.path()), before);
+    }
 }
 
 // A record file cut short outside the program leaves index entries that

@@ -97,18 +97,34 @@ TEST_F(Recurring, WeekFieldsComeFromTheStartDate)
     }
 }
 
-TEST_F(Recurring, AdvanceInSeconds)
+// Around New York's changes of 2026 (8 March, 1 November): days keep the
+// time on the clock, hours and minutes are real time.
+TEST_F(Recurring, NoticeMoments)
 {
-    RecurringRecord r;
-    EXPECT_EQ(recurringAdvanceSeconds(r), 0);
-    r.notify = 1;
-    EXPECT_EQ(recurringAdvanceSeconds(r), 0);
-    r.notify = 3;
-    EXPECT_EQ(recurringAdvanceSeconds(r), 2 * 86400);
-    r.advanceUnit = 1;
-    EXPECT_EQ(recurringAdvanceSeconds(r), 2 * 3600);
-    r.advanceUnit = 2;
-    EXPECT_EQ(recurringAdvanceSeconds(r), 2 * 60);
+    const auto local = [](int mo, int d, int h, int mi) { return *localToEpoch(LocalFields{2026, mo, d, h, mi, 0}); };
+    struct Case {
+        const char *name;
+        std::int16_t notify, unit;
+        std::int64_t occurrence, notice;
+    };
+    const Case cases[] = {
+        {"notify 0", 0, 0, local(3, 8, 9, 0), local(3, 8, 9, 0)},
+        {"notify 1: at its time", 1, 0, local(3, 8, 9, 0), local(3, 8, 9, 0)},
+        {"1 day over the spring change", 2, 0, local(3, 8, 9, 0), local(3, 7, 9, 0)},
+        {"1 day over the autumn change", 2, 0, local(11, 1, 9, 0), local(10, 31, 9, 0)},
+        {"10 days back over a month end", 11, 0, local(3, 8, 9, 0), local(2, 26, 9, 0)},
+        {"an unknown unit counts days", 2, 7, local(3, 8, 9, 0), local(3, 7, 9, 0)},
+        {"8 hours over the spring change", 9, 1, local(3, 8, 9, 0), local(3, 8, 9, 0) - 8 * 3600},
+        {"90 minutes over the autumn change", 91, 2, local(11, 1, 2, 0), local(11, 1, 2, 0) - 90 * 60},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        RecurringRecord r;
+        r.notify = c.notify;
+        r.advanceUnit = c.unit;
+        EXPECT_EQ(recurringNoticeMoment(r, c.occurrence), c.notice);
+    }
+    EXPECT_EQ(local(3, 8, 9, 0) - local(3, 7, 9, 0), 23 * 3600) << "the spring day is an hour short";
 }
 
 TEST_F(Recurring, AddFindEditDelete)
