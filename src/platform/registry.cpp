@@ -3,7 +3,9 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <chrono>
 #include <mutex>
+#include <thread>
 
 #include "platform/dataroot.h"
 #include "platform/fileio.h"
@@ -198,6 +200,17 @@ std::optional<std::string> RegValue::asString() const
     return zero == std::string::npos ? data : data.substr(0, zero);
 }
 
+namespace {
+
+constexpr int kBusyTimeoutMs = 10000;
+
+bool isBusy(int code)
+{
+    return code == SQLITE_BUSY || code == SQLITE_LOCKED;
+}
+
+} // namespace
+
 Registry::Registry(const std::filesystem::path &file) : m_impl(std::make_unique<Impl>())
 {
     // SQLite refuses a FIFO by itself but opens a device; either way a
@@ -214,12 +227,22 @@ Registry::Registry(const std::filesystem::path &file) : m_impl(std::make_unique<
         return;
     }
     m_impl->db = db;
-    sqlite3_busy_timeout(db, 10000);
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
     // WAL lets readers go on while another process writes; FULL makes each
-    // committed call survive a power cut.
-    const bool ok = m_impl->exec("PRAGMA journal_mode=WAL") && m_impl->exec("PRAGMA synchronous=FULL") &&
-                    m_impl->exec("PRAGMA foreign_keys=ON") &&
-                    m_impl->writeTransaction([&] { return m_impl->exec(kSchema); });
+    // committed call survive a power cut. Switching a new file to WAL takes
+    // it whole and does not wait for the busy handler, so programs starting
+    // on a new data folder together retry until the file is set up.
+    const auto setUp = [&] {
+        return m_impl->exec("PRAGMA journal_mode=WAL") && m_impl->exec("PRAGMA synchronous=FULL") &&
+               m_impl->exec("PRAGMA foreign_keys=ON") &&
+               m_impl->writeTransaction([&] { return m_impl->exec(kSchema); });
+    };
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kBusyTimeoutMs);
+    bool ok = setUp();
+    while (!ok && isBusy(sqlite3_errcode(db)) && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        ok = setUp();
+    }
     if (!ok) {
         sqlite3_close(db);
         m_impl->db = nullptr;

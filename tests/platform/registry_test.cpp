@@ -146,6 +146,37 @@ TEST_F(RegistryTest, TwoProcessesWritingAtOnceBothSucceed)
     EXPECT_EQ(after.queryDWord(RegRoot::Machine, "Hammer", "shared"), static_cast<std::uint32_t>(kEach - 1));
 }
 
+TEST(RegistryFile, ManyProcessesCreatingItAtOnceAllOpenIt)
+{
+    // Several programs starting on a new data folder at the same moment (the
+    // calendar and calbridge users) all get the registry.
+    const test::TempDataRoot root;
+    constexpr int kProcesses = 12;
+    int go[2];
+    ASSERT_EQ(::pipe(go), 0);
+    std::vector<pid_t> kids;
+    for (int p = 0; p < kProcesses; ++p) {
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            char c = 0;
+            if (::read(go[0], &c, 1) != 1)
+                ::_exit(3);
+            Registry mine(Registry::defaultFile());
+            ::_exit(mine.isOpen() && mine.setString(RegRoot::Machine, "Start", "p" + std::to_string(p), "x") ? 0 : 1);
+        }
+        kids.push_back(pid);
+    }
+    const std::string start(kProcesses, 'g');
+    ASSERT_EQ(::write(go[1], start.data(), start.size()), kProcesses);
+    for (pid_t pid : kids) {
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << WEXITSTATUS(status);
+    }
+    ::close(go[0]);
+    ::close(go[1]);
+}
+
 TEST(RegistryFile, UnopenableStoreFailsEveryCall)
 {
     Registry reg("/nonexistent-folder/registry.db");
