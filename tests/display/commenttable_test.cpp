@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "display/commenttable.h"
+#include "display/monthcomments.h"
 #include "support/testsupport.h"
 
 namespace vt {
@@ -119,6 +120,42 @@ TEST_F(CommentFiles, DamagedFilesAndFailures)
     EXPECT_EQ(saveComments(root.path() / "missing" / "folder", 2005, t), CommentSave::Failed);
     EXPECT_EQ(saveComments("", 2005, t), CommentSave::Failed);
     EXPECT_TRUE(loadComments("", 2005).allZero());
+}
+
+} // namespace
+} // namespace vt
+
+namespace vt {
+namespace {
+
+TEST_F(CommentFiles, SwitchingYearOrUserSavesTheOldTableToItsOwnFile)
+{
+    const auto other = root.path() / "other";
+    std::filesystem::create_directories(other);
+    MonthComments book;
+    book.open(folder, 2005);
+    book.setComment(2, "February 2005");
+    ASSERT_TRUE(book.switchTo(folder, 2006));
+    EXPECT_EQ(book.comment(2), "");
+    book.setComment(2, "February 2006");
+    ASSERT_TRUE(book.switchTo(other, 2006)); // another user, same year
+    EXPECT_EQ(book.comment(2), "");
+    EXPECT_EQ(book.save(), CommentSave::Unchanged);
+    EXPECT_FALSE(std::filesystem::exists(other / "comm2006.vdb"));
+    EXPECT_EQ(loadComments(folder, 2005).comment(2), "February 2005");
+    EXPECT_EQ(loadComments(folder, 2006).comment(2), "February 2006");
+
+    // A save that fails keeps the table where it belongs.
+    const auto gone = root.path() / "gone";
+    std::filesystem::create_directories(gone);
+    book.open(gone, 2007);
+    book.setComment(7, "July");
+    std::filesystem::remove_all(gone);
+    EXPECT_FALSE(book.switchTo(folder, 2007));
+    EXPECT_EQ(book.folder(), gone);
+    EXPECT_EQ(book.year(), 2007);
+    EXPECT_EQ(book.comment(7), "July");
+    EXPECT_FALSE(std::filesystem::exists(folder / "comm2007.vdb"));
 }
 
 } // namespace
