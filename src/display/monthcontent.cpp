@@ -13,7 +13,7 @@ MonthSwitches monthSwitchesFrom(const ConfigRecord &c, const CommonHolidayFlags 
 {
     MonthSwitches s;
     s.weekStartDay = c.WeekStartDay;
-    s.showAdjacentMonths = c.ShowAdjacentMonths == 1;
+    s.showAdjacentMonths = c.ShowAdjacentMonths != 0;
     s.showMonthlyOccasions = c.ShowMonthlyOccasions == 1;
     s.allowRecurring = c.AllowRecurring == 1;
     s.showDailyOccasions = c.ShowDailyOccasions != 0;

@@ -62,7 +62,7 @@ struct TileContent {
     int notListedCount = 0;
     std::optional<TileColour> background; // the day's own colour or its recurring occasion's
     bool weekend = false;           // a Saturday or Sunday with weekend shading on
-    bool today = false;
+    bool today = false;             // the date is today; the painter marks it as TodayMarker says
 
     bool empty() const { return day == 0; }
     int listedCount() const { return static_cast<int>(lines.size()) - notListedCount; }
