@@ -7,6 +7,8 @@
 #include "display/colourstore.h"
 #include "display/monthcontent.h"
 #include "platform/clock.h"
+#include "settings/configfile.h"
+#include "settings/configrecord.h"
 #include "store/customholidays.h"
 #include "store/events.h"
 #include "store/occasionfields.h"
@@ -333,6 +335,38 @@ TEST_F(MonthContentTest, AWeekStartFromADamagedFileStillLoads)
     EXPECT_FALSE(c.grid.weekStartValid);
     EXPECT_EQ(c.grid.tileForDay(1), 1005);
     EXPECT_EQ(texts(c, 3, 17).size(), 4u);
+}
+
+TEST(MonthSwitches, TakenFromTheConfiguration)
+{
+    ConfigRecord c;
+    c.WeekStartDay = 3;
+    c.ShowAdjacentMonths = 2; // any non-zero byte is on
+    c.ShowMonthlyOccasions = 1;
+    c.AllowRecurring = 0;
+    c.ShowDailyOccasions = 1;
+    c.ShowZodiac = 1;
+    c.ShowTime = 1;
+    c.Use24HourTime = 1;
+    c.ShowOccasionPrefix = 1;
+    c.UseOccasionColors = 1;
+    c.BirthdayColor = 0x111111;
+    c.SpecialColor = 0x222222;
+    c.CustomTextColor = 0x333333;
+    CommonHolidayFlags flags;
+    flags.show[HolidayFlag::Easter] = 0;
+    const MonthSwitches s = monthSwitchesFrom(c, flags);
+    EXPECT_EQ(s.weekStartDay, 3);
+    EXPECT_TRUE(s.showAdjacentMonths);
+    EXPECT_TRUE(s.showMonthlyOccasions);
+    EXPECT_FALSE(s.allowRecurring);
+    EXPECT_TRUE(s.showDailyOccasions && s.showZodiac && s.useOccasionColors);
+    EXPECT_TRUE(s.text.showTime && s.text.use24HourTime && s.text.showSourcePrefix);
+    EXPECT_EQ(s.birthday, 0x111111u);
+    EXPECT_EQ(s.special, 0x222222u);
+    EXPECT_EQ(s.customText, 0x333333u);
+    EXPECT_EQ(s.holidays[HolidayFlag::Easter], 0);
+    EXPECT_EQ(s.holidays[HolidayFlag::Christmas], 1);
 }
 
 } // namespace
