@@ -274,6 +274,12 @@ int main(int argc, char **argv)
     write("enumeration", "monthly-31st", Seed(std::string("\0\0\14\36\200\0\0\0", 8))
                                              .file(2, annual).file(3, indexOf(annual)).bytes());
 
+    // A month page: March (month byte 2), every switch on, over every store.
+    write("monthmodel", "march", Seed(std::string("\2\0\0\377\10\1", 6))
+                                     .file(0, annual).file(1, indexOf(annual)).file(2, year).file(3, indexOf(year))
+                                     .file(4, months).file(5, monthlyIndexOf(months)).file(6, recurringFile())
+                                     .file(7, eventsWeekly()).file(8, holidays()).bytes());
+
     // The scan: 5 December 2005 10:00 in the zone the target runs in.
     const auto scanAt = static_cast<std::uint32_t>(*makeTimeStamp32(2005, 12, 5, 10, 0, 0) -
                                                    *makeTimeStamp32(2005, 1, 1, 0, 0, 0));

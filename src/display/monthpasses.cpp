@@ -1,0 +1,273 @@
+#include "display/monthpasses.h"
+
+#include "platform/localtime.h"
+#include "store/categories.h"
+#include "store/events.h"
+#include "store/occasionfields.h"
+#include "store/occasionpair.h"
+#include "store/recordfile.h"
+#include "store/recurring.h"
+
+namespace vt {
+namespace {
+
+// More occurrences than any rule can put on 37 days; a series that will not
+// end for any other reason ends here.
+constexpr int kMaxOccurrencesPerRecord = 1000;
+
+std::optional<TimeStamp32> midnightOf(int year, int month, int day)
+{
+    return makeTimeStamp32(year, month, day, 0, 0, 0);
+}
+
+} // namespace
+
+MonthPasses::MonthPasses(const MonthRequest &request, MonthContent &content)
+    : m_request(request), m_content(content),
+      m_recurringColours(readColourFile(request.userFolder.empty() ? std::filesystem::path()
+                                                                   : recurringColourPath(request.userFolder)))
+{
+}
+
+const std::filesystem::path *MonthPasses::folderPath(int folder) const
+{
+    const std::filesystem::path *p = nullptr;
+    if (folder == 0)
+        p = &m_request.userFolder;
+    else if (folder >= 1 && folder <= static_cast<int>(m_request.sharedFolders.size()))
+        p = &m_request.sharedFolders[static_cast<std::size_t>(folder - 1)].path;
+    // An empty path would read the working directory.
+    return p && !p->empty() ? p : nullptr;
+}
+
+bool MonthPasses::readOnly(int folder) const
+{
+    return folder >= 1 && folder <= static_cast<int>(m_request.sharedFolders.size()) &&
+           !m_request.sharedFolders[static_cast<std::size_t>(folder - 1)].canSave;
+}
+
+std::optional<TileColour> MonthPasses::lineColour(char category, int folder)
+{
+    const MonthSwitches &s = m_request.switches;
+    if (!s.useOccasionColors)
+        return std::nullopt;
+    if (category == 'B')
+        return s.birthday;
+    if (category == 'S')
+        return s.special;
+    const auto key = std::make_pair(folder, category);
+    if (const auto it = m_categoryColours.find(key); it != m_categoryColours.end())
+        return it->second;
+    const CategoryColors colours{s.anniversary, s.birthday, s.special, s.meeting, s.others, s.customText};
+    const std::filesystem::path *path = folderPath(folder);
+    const TileColour c = CategoryColor(category, path ? *path : std::filesystem::path(), colours);
+    m_categoryColours.emplace(key, c);
+    return c;
+}
+
+void MonthPasses::place(int month, int day, TileLine line)
+{
+    const int id = m_content.grid.tileForDate(month, day);
+    if (id == 0)
+        return;
+    TileContent &tile = m_content.tile(id);
+    line.displayText = lineDisplayText(line, m_request.switches.text);
+    line.colour = lineColour(line.category, line.folder);
+    // Recurring ids are numbered per folder; the colours are kept for the
+    // user folder's occasions only.
+    if (line.record.recurringId != 0 && line.folder == 0 && !tile.background) {
+        const ColourValue c = recurringColourIn(m_recurringColours, line.record.recurringId);
+        if (c != kNoColour)
+            tile.background = c;
+    }
+    addLine(tile, std::move(line));
+}
+
+void MonthPasses::dated(int selector, bool annual, char letter, int folder)
+{
+    const std::filesystem::path *path = folderPath(folder);
+    if (!path)
+        return;
+    const PairLocation pair = annual ? PairLocation::annual(*path) : PairLocation::ofYear(*path, m_request.year);
+    const auto bytes = readPair(pair);
+    if (!bytes)
+        return;
+    const int page = m_request.month;
+    const bool neighbours = m_request.switches.showAdjacentMonths;
+    for (const RecordAt at : recordsOf(bytes->index, OccasionIndexEntry::kSize)) {
+        const OccasionIndexEntry entry = decodeOccasionIndexEntry(at.data());
+        const auto when = readDateValue(entry.date);
+        if (!when)
+            continue;
+        const bool byDay = (when->second & DateFlag::MonthlyByDay) != 0;
+        int month = 0;
+        if (selector == kMonthlyPage) {
+            if (!byDay)
+                continue;
+            month = page;
+        } else if (!byDay && when->month == selector) {
+            month = page;
+        } else if (!byDay && neighbours && (when->month == page - 1 || when->month == page + 1)) {
+            month = when->month;
+        } else {
+            continue;
+        }
+        if (m_content.grid.tileForDate(month, when->day) == 0)
+            continue;
+        if (!holdsRecordAt(bytes->records.size(), entry.recordOffset, OccasionRecord::kSize))
+            continue;
+        OccasionRecord record = decodeOccasionRecord(bytes->records.data() + entry.recordOffset);
+        const auto stored = readDateValue(record.date);
+        if (!stored || stored->day != when->day)
+            continue; // an entry that no longer describes its record
+        TileLine line;
+        line.date = record.date;
+        line.message = std::move(record.message);
+        line.category = record.category;
+        line.source = letter;
+        line.notListed = byDay || readOnly(folder);
+        line.notify = record.notify >= 1;
+        line.folder = folder;
+        line.record = RecordRef{entry.recordOffset, static_cast<std::int64_t>(at.offset), 0};
+        place(month, when->day, std::move(line));
+    }
+}
+
+void MonthPasses::monthly(int folder)
+{
+    const std::filesystem::path *path = folderPath(folder);
+    if (!path)
+        return;
+    const auto bytes = readPair(PairLocation::monthly(*path));
+    if (!bytes)
+        return;
+    const MonthGrid &grid = m_content.grid;
+    const int page = m_request.month;
+    const int year = m_request.year;
+    // The day of the nth weekday (1 = Sunday) of a month of the displayed year.
+    auto nthWeekday = [year](int month, int weekday, int n) {
+        return 1 + floorMod(weekday - 1 - weekdayOf(year, month, 1), 7) + 7 * (n - 1);
+    };
+    for (const RecordAt at : recordsOf(bytes->records, MonthlyOccasionRecord::kSize)) {
+        const MonthlyOccasionRecord record = decodeMonthlyOccasionRecord(at.data());
+        const int w = record.weekday;
+        const int k = record.weekOfMonth;
+        if (w < 1 || w > 7 || k < 1 || k > 4)
+            continue;
+        auto lineFor = [&]() {
+            const OccasionRecord shown = toOccasionRecord(record);
+            TileLine line;
+            line.date = shown.date;
+            line.message = shown.message;
+            line.category = record.category;
+            line.source = LineSource::Monthly;
+            line.notListed = true;
+            line.notify = record.notify >= 1;
+            line.folder = folder;
+            line.record = RecordRef{static_cast<std::int64_t>(at.offset), -1, 0};
+            return line;
+        };
+        place(page, nthWeekday(page, w, k), lineFor());
+        // The neighbour days show the 4th weekday of the month before and the
+        // 1st of the month after, when their tiles are shown.
+        if (grid.month > 1 && k == 4)
+            place(page - 1, nthWeekday(page - 1, w, 4), lineFor());
+        if (grid.month < 12 && k == 1)
+            place(page + 1, nthWeekday(page + 1, w, 1), lineFor());
+    }
+}
+
+void MonthPasses::recurring(int folder)
+{
+    const std::filesystem::path *path = folderPath(folder);
+    if (!path)
+        return;
+    const MonthGrid &grid = m_content.grid;
+    // The first and last dated tiles bound the days a series can land on.
+    const GridTile *first = nullptr;
+    const GridTile *last = nullptr;
+    for (const GridTile &t : grid.tiles) {
+        if (t.empty())
+            continue;
+        if (!first)
+            first = &t;
+        last = &t;
+    }
+    if (!first)
+        return;
+    std::int64_t y = 0;
+    int m = 0, d = 0;
+    civilFromDays(daysFromCivil(grid.year, last->month, last->day) + 1, y, m, d);
+    const auto begin = midnightOf(grid.year, first->month, first->day);
+    const auto end = midnightOf(static_cast<int>(y), m, d);
+    if (!begin || !end)
+        return; // outside the range of the recurring store's moments
+    const int currentYear = m_request.today ? m_request.today->year : m_request.year;
+
+    for (const RecurringEntry &entry : readRecurring(*path)) {
+        const RecurringRecord &r = entry.record;
+        if (!m_request.switches.showDailyOccasions && r.every == 1 && r.unit == RecurUnit::Days)
+            continue;
+        const auto timeOfDay = readTimeStamp32(r.timeOfDay);
+        TimeStamp32 t = *begin - 1;
+        for (int i = 0; i < kMaxOccurrencesPerRecord; ++i) {
+            const auto v = firstOccurrenceAfter(r, t);
+            if (!v || *v <= t || *v >= *end)
+                break;
+            t = *v;
+            const auto at = readTimeStamp32(*v);
+            if (!at)
+                break;
+            TileLine line;
+            if (r.ruleType == RecurRule::Annually) {
+                // The count typed in the editor is the count of the current
+                // year; without one the line shows no count.
+                const int stored = r.years > 0 ? currentYear - r.years + kBirthYearBase : kNoYearCount;
+                line.date = makeDateValue(stored, at->month, at->day);
+                if (!line.date.valid())
+                    line.date = makeDateValue(at->year, at->month, at->day);
+            } else {
+                const int hour = timeOfDay ? timeOfDay->hour : 0;
+                const int minute = timeOfDay ? timeOfDay->minute : 0;
+                line.date = makeDateValue(at->year, at->month, at->day, hour, minute, r.hasTime == 1 ? 1 : 0);
+            }
+            line.message = r.message;
+            line.category = r.category;
+            line.source = LineSource::Recurring;
+            line.notListed = true;
+            line.notify = r.notify >= 1;
+            line.folder = folder;
+            line.record = RecordRef{entry.offset, -1, r.id};
+            place(at->month, at->day, std::move(line));
+        }
+    }
+}
+
+void MonthPasses::weekly()
+{
+    if (m_request.userFolder.empty())
+        return;
+    const MonthGrid &grid = m_content.grid;
+    for (const EventEntry &entry : readEvents(m_request.userFolder, EventFile::Weekly)) {
+        const int code = entry.record.dayCode();
+        if (code < 2 || code > 8)
+            continue; // not a weekday code: no column to place it in
+        const int weekday = code - 2; // 0 = Sunday
+        for (const GridTile &t : grid.tiles) {
+            if (t.empty() || weekdayOf(grid.year, t.month, t.day) != weekday)
+                continue;
+            TileLine line;
+            line.date = entry.record.date;
+            line.message = entry.record.message;
+            line.category = 'W';
+            line.source = LineSource::Weekly;
+            line.notListed = true;
+            line.notify = entry.record.active >= 1;
+            line.folder = 0;
+            line.record = RecordRef{entry.offset, -1, 0};
+            place(t.month, t.day, std::move(line));
+        }
+    }
+}
+
+} // namespace vt
