@@ -40,6 +40,13 @@ const std::filesystem::path *MonthPasses::folderPath(int folder) const
     return p && !p->empty() ? p : nullptr;
 }
 
+PairRead MonthPasses::readMode(int folder)
+{
+    // A shared folder belongs to someone else: read only, never repaired or
+    // given a lock file.
+    return folder == 0 ? PairRead::Repairing : PairRead::ReadOnly;
+}
+
 bool MonthPasses::readOnly(int folder) const
 {
     return folder >= 1 && folder <= static_cast<int>(m_request.sharedFolders.size()) &&
@@ -89,7 +96,7 @@ void MonthPasses::dated(int selector, bool annual, char letter, int folder)
     if (!path)
         return;
     const PairLocation pair = annual ? PairLocation::annual(*path) : PairLocation::ofYear(*path, m_request.year);
-    const auto bytes = readPair(pair);
+    const auto bytes = readPair(pair, readMode(folder));
     if (!bytes)
         return;
     const int page = m_request.month;
@@ -138,7 +145,7 @@ void MonthPasses::monthly(int folder)
     const std::filesystem::path *path = folderPath(folder);
     if (!path)
         return;
-    const auto bytes = readPair(PairLocation::monthly(*path));
+    const auto bytes = readPair(PairLocation::monthly(*path), readMode(folder));
     if (!bytes)
         return;
     const MonthGrid &grid = m_content.grid;

@@ -10,6 +10,7 @@
 
 #include "display/colourstore.h"
 #include "display/monthcontent.h"
+#include "store/occasionpair.h"
 
 namespace vt {
 
@@ -27,6 +28,7 @@ public:
 
 private:
     const std::filesystem::path *folderPath(int folder) const;
+    static PairRead readMode(int folder);
     bool readOnly(int folder) const;
     std::optional<TileColour> lineColour(char category, int folder);
     // Adds a line to the tile showing (month, day), when one does.

@@ -7,6 +7,7 @@
 #include "display/colourstore.h"
 #include "display/monthcontent.h"
 #include "platform/clock.h"
+#include "store/folderlock.h"
 #include "settings/configfile.h"
 #include "settings/configrecord.h"
 #include "store/customholidays.h"
@@ -190,6 +191,18 @@ TEST_F(MonthContentTest, LinesLandOnTheirOwnDates)
     fillMarch2005();
     const MonthContent c = loadMonth(request(2005, 3));
     EXPECT_EQ(texts(c, 3, 17), (std::vector<std::string>{"Y:(30)  Ann", "Y: Club day", " Dentist", " Team lunch"}));
+}
+
+TEST_F(MonthContentTest, LoadingLeavesTheSharedFoldersAsTheyWere)
+{
+    fillMarch2005();
+    // The writers that filled them made lock files; a reader must not.
+    for (const auto &shared : {sharedRo, sharedRw})
+        fs::remove(shared / FolderLock::kFileName);
+    const MonthContent c = loadMonth(request(2005, 3));
+    EXPECT_EQ(texts(c, 3, 17).size(), 4u);
+    for (const auto &shared : {sharedRo, sharedRw})
+        EXPECT_FALSE(fs::exists(shared / FolderLock::kFileName)) << shared;
 }
 
 TEST_F(MonthContentTest, WithoutNeighbourMonthsOnlyTheMonthsTilesGetLines)
