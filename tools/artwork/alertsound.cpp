@@ -62,15 +62,15 @@ std::string alertSoundWav()
                                   0.08 * std::exp(-t / 0.05) * std::sin(3 * phase));
         }
     }
-    const double peak = std::max(1e-9, *std::max_element(mix.begin(), mix.end(), [](double a, double b) {
-        return std::abs(a) < std::abs(b);
-    }));
+    double peak = 1e-9;
+    for (const double v : mix)
+        peak = std::max(peak, std::abs(v));
     std::vector<std::int16_t> samples;
     samples.reserve(count);
     for (std::size_t i = 0; i < count; ++i) {
         // The last 60 ms fade to silence so the sound ends without a click.
         const double tail = std::min(1.0, double(count - i) / (0.06 * kRate));
-        samples.push_back(static_cast<std::int16_t>(std::lround(mix[i] / std::abs(peak) * 0.6 * 32767 * tail)));
+        samples.push_back(static_cast<std::int16_t>(std::lround(mix[i] / peak * 0.6 * 32767 * tail)));
     }
     return encodeWav(samples, kRate);
 }
