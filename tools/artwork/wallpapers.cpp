@@ -462,9 +462,15 @@ void wonderLake(QPainter &p)
         sky(q, QColor(110, 160, 220), QColor(230, 236, 244), kShore);
         const QPainterPath far = ridge(r, kShore - 10, 260, 3, 8);
         fillPath(q, far, QColor(170, 180, 200));
+        // Snow down to a ragged line.
+        QPainterPath snow(QPointF(0, 0));
+        for (int x = 0; x <= kWidth; x += 16)
+            snow.lineTo(x, 250 + 14 * std::sin(x / 37.0) + r.between(0, 12));
+        snow.lineTo(kWidth, 0);
+        snow.closeSubpath();
         q.save();
         q.setClipPath(far);
-        q.fillRect(QRectF(0, 0, kWidth, 260), QColor(248, 250, 255));
+        fillPath(q, snow, QColor(248, 250, 255));
         q.restore();
         fillPath(q, ridge(r, kShore, 70, 5, 6), QColor(70, 110, 90));
         for (int i = 0; i < 40; ++i)
@@ -481,24 +487,26 @@ void wonderLake(QPainter &p)
 // A full moon over the sea, its light a path on the water.
 void moonlight(QPainter &p)
 {
-    sky(p, QColor(8, 14, 40), QColor(40, 60, 100), 460);
+    constexpr qreal kSea = 470;
+    sky(p, QColor(8, 14, 40), QColor(40, 60, 100), kSea);
     Pseudorandom r(97);
     stars(p, r, 260, 440);
     disc(p, QPointF(512, 190), 60, QColor(250, 246, 220), 2.6);
-    QLinearGradient sea(0, 460, 0, kHeight);
+    // The far shore, low hills along the horizon.
+    fillPath(p, ridge(r, kSea, 24, 2, 2), QColor(10, 14, 30));
+    QLinearGradient sea(0, kSea, 0, kHeight);
     sea.setColorAt(0, QColor(30, 44, 80));
     sea.setColorAt(1, QColor(6, 10, 26));
-    p.fillRect(QRectF(0, 460, kWidth, kHeight - 460), sea);
-    for (int i = 0; i < 140; ++i) {
-        const qreal y = r.between(464, kHeight);
-        const qreal spread = 20 + (y - 460) * 0.5;
+    p.fillRect(QRectF(0, kSea, kWidth, kHeight - kSea), sea);
+    for (int i = 0; i < 160; ++i) {
+        const qreal depth = r.between(4, kHeight - kSea);
+        const qreal spread = 20 + depth * 0.5;
         const qreal x = 512 + r.between(-spread, spread);
         QColor c(250, 240, 200);
-        c.setAlphaF(float(0.8 - (y - 460) / 600));
+        c.setAlphaF(float(0.8 - depth / 500));
         p.setPen(QPen(c, 2, Qt::SolidLine, Qt::RoundCap));
-        p.drawLine(QPointF(x - 6 - (y - 460) * 0.05, y), QPointF(x + 6 + (y - 460) * 0.05, y));
+        p.drawLine(QPointF(x - 6 - depth * 0.05, kSea + depth), QPointF(x + 6 + depth * 0.05, kSea + depth));
     }
-    fillPath(p, ridge(r, 470, 24, 2, 2), QColor(10, 14, 30));
 }
 
 QImage draw(void (*painter)(QPainter &))
