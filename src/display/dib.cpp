@@ -31,8 +31,7 @@ struct InfoHeader {
 
 InfoHeader readInfoHeader(const ByteReader &r)
 {
-    return {r.u32(0), r.i32(4),  r.i32(8),  r.u16(12), r.u16(14),
-            r.u32(16), r.u32(20), r.i32(24), r.i32(28), r.u32(32)};
+    return {r.u32(0), r.i32(4), r.i32(8), r.u16(12), r.u16(14), r.u32(16), r.u32(20), r.i32(24), r.i32(28), r.u32(32)};
 }
 
 bool knownDepth(std::uint16_t bits)

@@ -23,10 +23,10 @@ public:
 
     enum class Status {
         Ok,
-        NoFile,    // missing, not a regular file, too large, or not readable
-        TooShort,  // fewer than the 14 bytes of the file header
-        NotBitmap, // the file does not start with "BM"
-        Damaged,   // a header field is out of range or the bits are missing
+        NoFile,      // missing, not a regular file, too large, or not readable
+        TooShort,    // fewer than the 14 bytes of the file header
+        NotBitmap,   // the file does not start with "BM"
+        Damaged,     // a header field is out of range or the bits are missing
         Unsupported, // compressed, or a header or depth this reader does not know
     };
 

@@ -22,8 +22,7 @@ WallpaperMode wallpaperModeFor(std::int32_t position)
     }
 }
 
-WallpaperLayout layoutWallpaper(WallpaperMode mode, int areaWidth, int areaHeight, int pictureWidth,
-                                int pictureHeight)
+WallpaperLayout layoutWallpaper(WallpaperMode mode, int areaWidth, int areaHeight, int pictureWidth, int pictureHeight)
 {
     WallpaperLayout out;
     if (areaWidth <= 0 || areaHeight <= 0 || pictureWidth <= 0 || pictureHeight <= 0)
@@ -37,8 +36,10 @@ WallpaperLayout layoutWallpaper(WallpaperMode mode, int areaWidth, int areaHeigh
         const int y0 = std::max(0, (h - ph) / 2);
         const int right = clampedSum(x0, pw), bottom = clampedSum(y0, ph);
         out.picture = {x0, y0, right, bottom};
-        const PixelRect bands[] = {
-            {0, 0, w, y0}, {0, 0, x0, h}, {std::min(right, w), 0, w, h}, {0, std::min(bottom, h), w, h}};
+        const PixelRect bands[] = {{0, 0, w, y0},
+                                   {0, 0, x0, h},
+                                   {std::min(right, w), 0, w, h},
+                                   {0, std::min(bottom, h), w, h}};
         for (const auto &band : bands) {
             if (!band.empty())
                 out.bands.push_back(band);

@@ -43,7 +43,6 @@ struct WallpaperLayout {
 
 // A picture or area without pixels draws nothing (so tiling never loops on a
 // zero step).
-WallpaperLayout layoutWallpaper(WallpaperMode mode, int areaWidth, int areaHeight, int pictureWidth,
-                                int pictureHeight);
+WallpaperLayout layoutWallpaper(WallpaperMode mode, int areaWidth, int areaHeight, int pictureWidth, int pictureHeight);
 
 } // namespace vt

@@ -25,8 +25,7 @@ std::optional<QImage> decodePictureFile(const std::filesystem::path &path, std::
     if (!bytes || bytes->empty())
         return std::nullopt;
     QImage image;
-    if (!image.loadFromData(reinterpret_cast<const uchar *>(bytes->data()), qsizetype(bytes->size())) ||
-        image.isNull())
+    if (!image.loadFromData(reinterpret_cast<const uchar *>(bytes->data()), qsizetype(bytes->size())) || image.isNull())
         return std::nullopt;
     return image;
 }

@@ -23,7 +23,8 @@ void paintWallpaper(QPainter &painter, const QRect &area, const LoadedPicture &p
         return;
     const QSize natural = picture.SizeInPixels(painter.device());
     const WallpaperMode mode = wallpaperModeFor(position);
-    const WallpaperLayout layout = layoutWallpaper(mode, area.width(), area.height(), natural.width(), natural.height());
+    const WallpaperLayout layout = layoutWallpaper(mode, area.width(), area.height(), natural.width(),
+                                                   natural.height());
     if (layout.drawsNothing())
         return;
     const QPoint origin = area.topLeft();
@@ -36,12 +37,12 @@ void paintWallpaper(QPainter &painter, const QRect &area, const LoadedPicture &p
     // One copy at its natural size, repeated by the painter over exactly the
     // columns and rows the layout counts.
     const QImage &image = picture.image();
-    const QPixmap tile = QPixmap::fromImage(image.size() == natural ? image
-                                                                    : image.scaled(natural, Qt::IgnoreAspectRatio,
-                                                                                   Qt::SmoothTransformation));
+    const QPixmap tile = QPixmap::fromImage(
+        image.size() == natural ? image : image.scaled(natural, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
     painter.save();
     painter.setClipRect(area, Qt::IntersectClip);
-    painter.drawTiledPixmap(QRect(origin, QSize(layout.columns * natural.width(), layout.rows * natural.height())), tile);
+    painter.drawTiledPixmap(QRect(origin, QSize(layout.columns * natural.width(), layout.rows * natural.height())),
+                            tile);
     painter.restore();
 }
 

@@ -35,7 +35,9 @@ std::vector<GoodCase> goodCases()
          {3, 2, 8, std::vector<std::uint32_t>(256, kGrey), 0, 0, 3780, {0, 1, 2, 3, 4, 5}},
          std::vector<std::uint32_t>(6, kGrey)},
         // An index past a short colour table shows black.
-        {"IndexPastTheTable", {3, 2, 8, {kRed, kBlue}, 2, 0, 3780, {0, 1, 7, 1, 0, 255}}, {kRed, kBlue, 0, kBlue, kRed, 0}},
+        {"IndexPastTheTable",
+         {3, 2, 8, {kRed, kBlue}, 2, 0, 3780, {0, 1, 7, 1, 0, 255}},
+         {kRed, kBlue, 0, kBlue, kRed, 0}},
         {"HighColour", {3, 2, 16, {}, 0, 0, 3780, rgb}, {kRed, kGreen, kBlue, kWhite, 0, 0x848484}},
         {"TrueColour", {3, 2, 24, {}, 0, 0, 3780, rgb}, rgb},
         {"TrueColourFromTheTop", {3, -2, 24, {}, 0, 0, 3780, rgb}, rgb},
@@ -68,8 +70,8 @@ INSTANTIATE_TEST_SUITE_P(Depths, DibGoodFile, ::testing::ValuesIn(goodCases()),
 TEST(Dib, PaletteCountFollowsClrUsedOrTheDepth)
 {
     CDib dib;
-    ASSERT_EQ(dib.ReadBytes(test::encodeBmp({3, 2, 4, std::vector<std::uint32_t>(16, kBlue), 0, 0, 3780,
-                                             std::vector<std::uint32_t>(6, 0)})),
+    ASSERT_EQ(dib.ReadBytes(test::encodeBmp(
+                  {3, 2, 4, std::vector<std::uint32_t>(16, kBlue), 0, 0, 3780, std::vector<std::uint32_t>(6, 0)})),
               Status::Ok);
     EXPECT_EQ(dib.palette().size(), 16u);
     EXPECT_EQ(dib.palette()[0], kBlue);
@@ -91,7 +93,8 @@ struct DamagedCase {
 
 std::string goodEightBit()
 {
-    return test::encodeBmp({3, 2, 8, std::vector<std::uint32_t>(256, kGrey), 0, 0, 3780, std::vector<std::uint32_t>(6, 1)});
+    return test::encodeBmp(
+        {3, 2, 8, std::vector<std::uint32_t>(256, kGrey), 0, 0, 3780, std::vector<std::uint32_t>(6, 1)});
 }
 
 void set32(std::string &s, std::size_t at, std::uint32_t v)
@@ -119,7 +122,12 @@ std::vector<DamagedCase> damagedCases()
         {"ZeroHeight", [](std::string &s) { set32(s, 22, 0); }, Status::Damaged},
         {"MostNegativeHeight", [](std::string &s) { set32(s, 22, std::uint32_t(INT_MIN)); }, Status::Damaged},
         {"WidthOverTheLimit", [](std::string &s) { set32(s, 18, 16385); }, Status::Damaged},
-        {"TooManyPixels", [](std::string &s) { set32(s, 18, 16384); set32(s, 22, 16384); }, Status::Damaged},
+        {"TooManyPixels",
+         [](std::string &s) {
+             set32(s, 18, 16384);
+             set32(s, 22, 16384);
+         },
+         Status::Damaged},
         {"WidthPastTheBits", [](std::string &s) { set32(s, 18, 4000); }, Status::Damaged},
         {"PaletteOverTheDepth", [](std::string &s) { set32(s, 46, 257); }, Status::Damaged},
         {"PaletteCountHuge", [](std::string &s) { set32(s, 46, 0xFFFFFFFFu); }, Status::Damaged},

@@ -35,6 +35,8 @@ TEST_P(WallpaperLayoutCase, Geometry)
     EXPECT_EQ(layout.bands, c.bands);
 }
 
+// One row per case: area, picture, where the picture goes, copies, bands.
+// clang-format off
 const LayoutCase kCases[] = {
     // The bands as the sheet fills them: above, left, right, below.
     {"CenterSmaller", WallpaperMode::Center, 800, 600, 200, 100, {300, 250, 500, 350}, 1, 1,
@@ -58,6 +60,7 @@ const LayoutCase kCases[] = {
     {"StretchEmptyArea", WallpaperMode::Stretch, 0, 600, 20, 10, {}, 0, 0, {}},
     {"NegativeSizes", WallpaperMode::Tile, -5, 600, 20, -10, {}, 0, 0, {}},
 };
+// clang-format on
 
 INSTANTIATE_TEST_SUITE_P(Modes, WallpaperLayoutCase, ::testing::ValuesIn(kCases),
                          [](const auto &p) { return std::string(p.param.name); });

@@ -111,9 +111,9 @@ private slots:
     void wallpapersDecode_data()
     {
         QTest::addColumn<QString>("name");
-        for (const char *name : {"vtcalbg.jpg", "Native American.jpg", "bravesoul.jpg", "Bear Cub.jpg", "Caribou.jpg",
-                                 "CaymanIsland.jpg", "Ducks.jpg", "Hellsing.jpg", "Lost Seal.jpg", "Wonder Lake.jpg",
-                                 "Moonlight.jpg"})
+        for (const char *name :
+             {"vtcalbg.jpg", "Native American.jpg", "bravesoul.jpg", "Bear Cub.jpg", "Caribou.jpg", "CaymanIsland.jpg",
+              "Ducks.jpg", "Hellsing.jpg", "Lost Seal.jpg", "Wonder Lake.jpg", "Moonlight.jpg"})
             QTest::newRow(name) << QString::fromLatin1(name);
     }
     void wallpapersDecode()
@@ -133,8 +133,8 @@ private slots:
         QCOMPARE(wav.substr(0, 4), std::string("RIFF"));
         QCOMPARE(r.u32(4), std::uint32_t(wav.size() - 8));
         QCOMPARE(wav.substr(8, 8), std::string("WAVEfmt "));
-        QCOMPARE(r.u16(20), std::uint16_t(1));  // PCM
-        QCOMPARE(r.u16(22), std::uint16_t(1));  // mono
+        QCOMPARE(r.u16(20), std::uint16_t(1)); // PCM
+        QCOMPARE(r.u16(22), std::uint16_t(1)); // mono
         QCOMPARE(r.u32(24), std::uint32_t(44100));
         QCOMPARE(r.u16(34), std::uint16_t(16));
         QCOMPARE(wav.substr(36, 4), std::string("data"));

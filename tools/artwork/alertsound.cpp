@@ -24,13 +24,13 @@ std::string encodeWav(const std::vector<std::int16_t> &samples, int sampleRate)
     s += "RIFF";
     put(s, 36 + dataBytes, 4);
     s += "WAVEfmt ";
-    put(s, 16, 4);                                   // the PCM format block's size
-    put(s, 1, 2);                                    // PCM
-    put(s, 1, 2);                                    // one channel
+    put(s, 16, 4); // the PCM format block's size
+    put(s, 1, 2);  // PCM
+    put(s, 1, 2);  // one channel
     put(s, static_cast<std::uint32_t>(sampleRate), 4);
     put(s, static_cast<std::uint32_t>(sampleRate) * 2, 4); // bytes per second
-    put(s, 2, 2);                                    // bytes per sample frame
-    put(s, 16, 2);                                   // bits per sample
+    put(s, 2, 2);                                          // bytes per sample frame
+    put(s, 16, 2);                                         // bits per sample
     s += "data";
     put(s, dataBytes, 4);
     for (const std::int16_t v : samples)

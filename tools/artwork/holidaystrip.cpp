@@ -21,7 +21,8 @@ void ground(QPainter &p, const QRectF &cell, const QColor &top, const QColor &bo
     p.fillRect(cell, g);
 }
 
-void fill(QPainter &p, const QPainterPath &path, const QColor &colour, const QColor &outline = QColor(), qreal width = 0)
+void fill(QPainter &p, const QPainterPath &path, const QColor &colour, const QColor &outline = QColor(),
+          qreal width = 0)
 {
     p.setPen(outline.isValid() ? QPen(outline, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin) : QPen(Qt::NoPen));
     p.setBrush(colour);
@@ -43,7 +44,8 @@ void newYear(QPainter &p)
     p.setPen(QPen(QColor(232, 170, 60), 1.6, Qt::SolidLine, Qt::RoundCap));
     for (int i = 0; i < 12; ++i) {
         const qreal a = i * std::numbers::pi / 6;
-        p.drawLine(QPointF(74 + 6 * std::cos(a), 24 + 6 * std::sin(a)), QPointF(74 + 16 * std::cos(a), 24 + 16 * std::sin(a)));
+        p.drawLine(QPointF(74 + 6 * std::cos(a), 24 + 6 * std::sin(a)),
+                   QPointF(74 + 16 * std::cos(a), 24 + 16 * std::sin(a)));
     }
     fill(p, pathFrom("M 30,30 L 58,30 C 58,52 52,60 44,60 C 36,60 30,52 30,30 Z"), QColor(250, 222, 140),
          QColor(170, 130, 60), 1.8);
@@ -58,8 +60,8 @@ void peace(QPainter &p)
 {
     // A dove carrying an olive twig.
     const QColor line(110, 130, 160);
-    fill(p, pathFrom("M 14,60 C 24,46 50,42 66,48 L 80,42 L 76,52 C 70,64 48,72 30,66 L 14,60 Z"), QColor(250, 252, 255),
-         line, 1.6);
+    fill(p, pathFrom("M 14,60 C 24,46 50,42 66,48 L 80,42 L 76,52 C 70,64 48,72 30,66 L 14,60 Z"),
+         QColor(250, 252, 255), line, 1.6);
     fill(p, pathFrom("M 36,52 C 38,30 52,18 72,14 C 66,30 60,44 52,52 Z"), QColor(236, 242, 252), line, 1.6);
     fill(p, ellipse(70, 47, 1.4, 1.4), line);
     p.setPen(QPen(QColor(110, 140, 70), 1.6, Qt::SolidLine, Qt::RoundCap));
@@ -132,7 +134,8 @@ void halloween(QPainter &p)
 
 void valentine(QPainter &p)
 {
-    const QPainterPath heart = pathFrom("M 50,84 C 20,62 10,42 22,28 C 32,16 46,22 50,34 C 54,22 68,16 78,28 C 90,42 80,62 50,84 Z");
+    const QPainterPath heart = pathFrom(
+        "M 50,84 C 20,62 10,42 22,28 C 32,16 46,22 50,34 C 54,22 68,16 78,28 C 90,42 80,62 50,84 Z");
     QLinearGradient g(QPointF(20, 20), QPointF(80, 84));
     g.setColorAt(0, QColor(248, 120, 140));
     g.setColorAt(1, QColor(208, 50, 80));
@@ -218,7 +221,8 @@ void necktie(QPainter &p)
 
 void easter(QPainter &p)
 {
-    const QPainterPath egg = pathFrom("M 50,14 C 70,14 80,48 80,62 C 80,80 66,90 50,90 C 34,90 20,80 20,62 C 20,48 30,14 50,14 Z");
+    const QPainterPath egg = pathFrom(
+        "M 50,14 C 70,14 80,48 80,62 C 80,80 66,90 50,90 C 34,90 20,80 20,62 C 20,48 30,14 50,14 Z");
     p.save();
     p.setClipPath(egg);
     fill(p, egg, QColor(170, 210, 240));

@@ -381,7 +381,8 @@ void hellsing(QPainter &p)
     fillPath(p, ridge(r, 640, 70, 3, 5), QColor(30, 14, 26));
     QPainterPath castle;
     castle.addRect(QRectF(260, 440, 320, 240));
-    for (const auto &[x, w, h] : {std::tuple{240.0, 60.0, 300.0}, std::tuple{540.0, 60.0, 340.0}, std::tuple{390.0, 70.0, 400.0}}) {
+    for (const auto &[x, w, h] :
+         {std::tuple{240.0, 60.0, 300.0}, std::tuple{540.0, 60.0, 340.0}, std::tuple{390.0, 70.0, 400.0}}) {
         castle.addRect(QRectF(x, 680 - h, w, h));
         QPainterPath roof(QPointF(x - 10, 680 - h));
         roof.lineTo(x + w / 2, 680 - h - w * 1.2);
@@ -423,7 +424,8 @@ void lostSeal(QPainter &p)
         QPainterPath floe;
         for (int k = 0; k < 7; ++k) {
             const qreal a = k * 2 * kPi / 7;
-            const QPointF pt = c + QPointF(std::cos(a) * size * r.between(0.7, 1.3), std::sin(a) * size * 0.35 * r.between(0.7, 1.3));
+            const QPointF pt = c + QPointF(std::cos(a) * size * r.between(0.7, 1.3),
+                                           std::sin(a) * size * 0.35 * r.between(0.7, 1.3));
             k ? floe.lineTo(pt) : floe.moveTo(pt);
         }
         floe.closeSubpath();
