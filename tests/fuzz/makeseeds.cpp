@@ -18,6 +18,7 @@
 #include "store/events.h"
 #include "store/records.h"
 #include "store/recurring.h"
+#include "support/bmpbytes.h"
 #include "support/samplerecords.h"
 
 using namespace vt;
@@ -292,5 +293,17 @@ int main(int argc, char **argv)
                                                     *makeTimeStamp32(2005, 1, 1, 0, 0, 0));
     const std::string lastYear = joined({occasion(2004, 12, 31, DateFlag::HasTime, 'S', 3, "New Year's Eve")});
     write("scan", "january", Seed(le32(january) + std::string(2, '\2')).file(0, lastYear).file(1, indexOf(lastYear)).bytes());
+
+    // Bitmaps: the file as it stands, one of each depth, padded rows and
+    // rows stored from the top.
+    const std::vector<std::uint32_t> indexes = {0, 1, 1, 0, 1, 0, 0, 1, 1, 1, 0, 0};
+    const std::vector<std::uint32_t> colours = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF, 0, 0x808080,
+                                                0x123456, 0xFEDCBA, 0x00FFFF, 0xFF00FF, 0xFFFF00, 0x7F7F7F};
+    write("dib", "mono", test::encodeBmp({3, 4, 1, {0, 0xFFFFFF}, 0, 0, 3780, indexes}));
+    write("dib", "sixteen", test::encodeBmp({3, 4, 4, {0, 0xFF0000}, 2, 0, 3780, indexes}));
+    write("dib", "palette", test::encodeBmp({3, 4, 8, std::vector<std::uint32_t>(256, 0x808080), 0, 0, 2835, indexes}));
+    write("dib", "high", test::encodeBmp({3, 4, 16, {}, 0, 0, 3780, colours}));
+    write("dib", "true-top-down", test::encodeBmp({3, -4, 24, {}, 0, 0, 3780, colours}));
+    write("dib", "thirty-two", test::encodeBmp({3, 4, 32, {}, 0, 48, 3780, colours}));
     return 0;
 }
