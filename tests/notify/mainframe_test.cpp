@@ -148,6 +148,7 @@ private slots:
         QVERIFY2(seen.toStdString() == now, "the saver was answered before the rescan it asked for");
         // Marked: the next scan announces nothing new.
         frame->handleMessage({Msg::Reload, 0, 0});
+        QTRY_COMPARE(scans.count(), 2);
         QCOMPARE(window->entries().size(), std::size_t{1});
     }
 
@@ -175,13 +176,15 @@ private slots:
         makeFrame(at(2005, 12, 5, 23, 59, 58));
         QSignalSpy scans(frame.get(), &CMainFrame::fullScanDone);
         frame->handleMessage({Msg::Reload, 0, 0});
+        QTRY_COMPARE(scans.count(), 1);
         QCOMPARE(iconId(), TrayIconId::DayBase + 5);
         clock.advance(1);
         frame->timerTick(CMainFrame::DayTimer);
+        settle();
         QCOMPARE(scans.count(), 1);
         clock.advance(1); // 00:00:00
         frame->timerTick(CMainFrame::DayTimer);
-        QCOMPARE(scans.count(), 2);
+        QTRY_COMPARE(scans.count(), 2);
         QCOMPARE(iconId(), TrayIconId::DayBase + 6);
         QCOMPARE(frame->trayIcon().tip(), QStringLiteral("Vantorel Calendar - 12/6/2005"));
 
@@ -190,6 +193,7 @@ private slots:
         clock.set(at(2005, 12, 7, 0, 0, 1));
         frame->timerTick(CMainFrame::DayTimer);
         frame->timerTick(CMainFrame::IconTimer);
+        settle();
         QCOMPARE(iconId(), TrayIconId::Suspended);
         QCOMPARE(scans.count(), 2);
     }
@@ -251,6 +255,7 @@ private slots:
         frame->timerTick(CMainFrame::CheckTimer);
         frame->timerTick(CMainFrame::DayTimer);
         frame->timerTick(CMainFrame::IconTimer);
+        settle();
         QCOMPARE(scans.count(), 0);
         QCOMPARE(iconId(), TrayIconId::Suspended);
 
@@ -260,7 +265,7 @@ private slots:
         QCOMPARE(iconId(), TrayIconId::Plain);
         clock.advance(1);
         frame->timerTick(CMainFrame::DayTimer);
-        QCOMPARE(scans.count(), 1);
+        QTRY_COMPARE(scans.count(), 1);
         QCOMPARE(iconId(), TrayIconId::DayBase + 5);
         frame->fillTrayMenu(menu);
         QVERIFY(!menu.findChild<QAction *>(QStringLiteral("32788"))->isChecked());
@@ -273,22 +278,25 @@ private slots:
         // The machine slept two hours: the first tick after it rescans.
         clock.advance(1);
         frame->timerTick(CMainFrame::DayTimer);
+        settle();
         QCOMPARE(scans.count(), 0);
         clock.advance(2 * 3600);
         frame->timerTick(CMainFrame::DayTimer);
-        QCOMPARE(scans.count(), 1);
+        QTRY_COMPARE(scans.count(), 1);
         clock.advance(1);
         frame->timerTick(CMainFrame::DayTimer);
+        settle();
         QCOMPARE(scans.count(), 1);
 
         // The ten-second check scans once the next-check time has passed.
         frame->scan().NextCheckTime = dateValueFromEpoch(clock.now() + 15);
         clock.advance(10);
         frame->timerTick(CMainFrame::CheckTimer);
+        settle();
         QCOMPARE(scans.count(), 1);
         clock.advance(10);
         frame->timerTick(CMainFrame::CheckTimer);
-        QCOMPARE(scans.count(), 2);
+        QTRY_COMPARE(scans.count(), 2);
         QVERIFY(frame->scan().NextCheckTime == farFuture());
     }
 
@@ -428,7 +436,7 @@ private slots:
 
         makeFrame(at(2005, 12, 5, 8, 30));
         frame->handleMessage({Msg::Reload, 0, 0});
-        QCOMPARE(frame->scan().NextCheckTime, makeDateValue(2005, 12, 5, 9, 0, 0));
+        QTRY_COMPARE(frame->scan().NextCheckTime, makeDateValue(2005, 12, 5, 9, 0, 0));
         clock.set(at(2005, 12, 5, 8, 59, 55));
         frame->timerTick(CMainFrame::CheckTimer);
         QTest::qWait(300);
