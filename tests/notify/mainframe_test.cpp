@@ -3,9 +3,11 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 #include <csignal>
+#include <ctime>
 #include <sys/stat.h>
 
 #include "notify/framemessages.h"
@@ -21,7 +23,11 @@
 #include "settings/configuration.h"
 #include "settings/programlists.h"
 #include "settings/scheduledprograms.h"
+#include "store/occasiondb.h"
 #include "store/occasionpair.h"
+#include "store/recordfile.h"
+#include "store/records.h"
+#include "store/recordwalk.h"
 #include "support/testsupport.h"
 
 using namespace vt;
@@ -50,6 +56,23 @@ int lineCount(const std::filesystem::path &p)
         return 0;
     const std::string s = test::readFile(p);
     return static_cast<int>(std::count(s.begin(), s.end(), '\n'));
+}
+
+// The messages of each occasion of a dated file whose notified mark is set.
+std::vector<std::string> markedIn(const std::string &bytes)
+{
+    std::vector<std::string> marked;
+    for (const RecordAt at : recordsOf(bytes, OccasionRecord::kSize)) {
+        const auto r = decodeOccasionRecord(at.data());
+        if (r.lastNotified != neverNotified())
+            marked.push_back(r.message);
+    }
+    return marked;
+}
+
+std::vector<std::string> markedIn(const std::filesystem::path &vdb)
+{
+    return markedIn(readRecordFile(vdb, OccasionRecord::kSize).value_or(std::string()));
 }
 
 } // namespace
@@ -515,6 +538,87 @@ private slots:
         QCOMPARE(programs.size(), std::size_t{1});
         QCOMPARE(programs.at(0).first, std::string("Broken"));
         QVERIFY(readProgramList(*registry, ProgramList::Tools).empty());
+    }
+
+    // A shared folder whose server went away: every open under it hangs for
+    // a minute. The real program keeps its reminders and its mailbox going,
+    // leaves the folder out after ten seconds and still ends at once.
+    void aStalledSharedFolderHoldsUpNothing()
+    {
+        const auto share = root->path() / "share";
+        std::filesystem::create_directories(share);
+        QVERIFY(config->sharedFolders
+                    .add(share.string(), "Gone away", true, false, [](const std::string &) { return ReachAnswer::Cancel; })
+                    .ok);
+        // Due two hours ago, never announced.
+        const std::int64_t now = std::time(nullptr);
+        const auto due = epochToLocal(now - 7200);
+        QVERIFY(due);
+        OccasionRecord r;
+        r.date = makeDateValue(due->year, due->month, due->day, due->hour, due->minute, DateFlag::HasTime);
+        r.lastNotified = neverNotified();
+        r.category = 'S';
+        r.notify = 1;
+        r.message = "Call the plumber";
+        const auto pair = PairLocation::ofYear(root->path(), due->year);
+        QVERIFY(appendOccasion(pair, r).ok);
+
+        QProcess calendar;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(STALLSHIM_PATH));
+        env.insert(QStringLiteral("VT_STALL_PATH"), QString::fromStdString(share.string()));
+        env.insert(QStringLiteral("VT_STALL_SECONDS"), QStringLiteral("60"));
+        env.insert(QStringLiteral("VT_DEBUG"), QStringLiteral("1"));
+        calendar.setProcessEnvironment(env);
+        QByteArray log;
+        connect(&calendar, &QProcess::readyReadStandardError, this,
+                [&] { log += calendar.readAllStandardError(); });
+        calendar.start(QStringLiteral(CALENDAR_PATH), {});
+        QVERIFY(calendar.waitForStarted(20000));
+        const auto guard = qScopeGuard([&] {
+            calendar.kill();
+            calendar.waitForFinished(5000);
+        });
+
+        // The first scan marks (and announces) the user folder's occasion
+        // while the shared folder's read hangs.
+        QTRY_VERIFY_WITH_TIMEOUT(windowExists(kMainWindowTitle), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(markedIn(pair.vdbPath()), (std::vector<std::string>{"Call the plumber"}), 20000);
+
+        // The mailbox answers: a save that waits for the rescan it asks for
+        // (five seconds at most) finds its occasion announced and marked ...
+        const auto hourAgo = epochToLocal(now - 3600);
+        QVERIFY(hourAgo);
+        QProcess saver;
+        QSignalSpy saved(&saver, &QProcess::finished);
+        const auto savedPair = PairLocation::ofYear(root->path(), hourAgo->year);
+        saver.start(QStringLiteral(SAVER_PATH),
+                    {QString::number(hourAgo->year), QString::number(hourAgo->month), QString::number(hourAgo->day),
+                     QString::number(hourAgo->hour), QString::number(hourAgo->minute), "Past the stall",
+                     QString::fromStdString(savedPair.vdbPath().string())});
+        QTRY_COMPARE_WITH_TIMEOUT(saved.count(), 1, 30000);
+        QCOMPARE(saver.exitCode(), 0);
+        const auto seen = markedIn(saver.readAllStandardOutput().toStdString());
+        QVERIFY2(std::find(seen.begin(), seen.end(), "Past the stall") != seen.end(),
+                 "the save was not answered after its rescan");
+        // ... and a second start hands over.
+        QProcess second;
+        second.start(QStringLiteral(CALENDAR_PATH), {});
+        QVERIFY(second.waitForFinished(30000));
+        QCOMPARE(second.exitCode(), 1);
+
+        // Left out after ten seconds, and said so once.
+        const QByteArray leftOut = "has not answered within 10 seconds";
+        QTRY_VERIFY_WITH_TIMEOUT(log.contains(leftOut), 40000);
+        QCOMPARE(log.count(leftOut), 1);
+
+        // The end of the session ends the program without waiting for the folder.
+        calendar.terminate();
+        QVERIFY(calendar.waitForFinished(30000));
+        QCOMPARE(calendar.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(calendar.exitCode(), 0);
+        const auto marked = markedIn(pair.vdbPath());
+        QVERIFY(std::find(marked.begin(), marked.end(), "Call the plumber") != marked.end());
     }
 
     void trayPictures()
