@@ -175,6 +175,17 @@ private slots:
         QCOMPARE(window->entries().size(), std::size_t{1});
     }
 
+    void reloadsDuringAScanRunOnceAfterIt()
+    {
+        makeFrame(at(2005, 12, 5, 10, 0));
+        QSignalSpy scans(frame.get(), &CMainFrame::fullScanDone);
+        for (int i = 0; i < 3; ++i)
+            frame->handleMessage({Msg::Reload, 0, 0});
+        QTRY_COMPARE(scans.count(), 2);
+        settle();
+        QCOMPARE(scans.count(), 2);
+    }
+
     void trayTipWithAnEmptyFormat()
     {
         config->record.TrayTipFormat = "";
