@@ -632,6 +632,45 @@ private slots:
         QVERIFY(std::find(marked.begin(), marked.end(), "Call the plumber") != marked.end());
     }
 
+    // A user folder on a server that went away: ending the program waits
+    // a few seconds for the scan, not for the server.
+    void exitWaitsForAStuckScanOnlyAFewSeconds()
+    {
+        const std::int64_t now = std::time(nullptr);
+        const auto due = epochToLocal(now - 7200);
+        QVERIFY(due);
+        OccasionRecord r;
+        r.date = makeDateValue(due->year, due->month, due->day, due->hour, due->minute, DateFlag::HasTime);
+        r.lastNotified = neverNotified();
+        r.category = 'S';
+        r.notify = 1;
+        r.message = "Stuck";
+        const auto pair = PairLocation::ofYear(root->path(), due->year);
+        QVERIFY(appendOccasion(pair, r).ok);
+        const std::string before = test::readFile(pair.vdbPath());
+
+        QProcess calendar;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(STALLSHIM_PATH));
+        env.insert(QStringLiteral("VT_STALL_PATH"), QString::fromStdString(pair.vdbPath().string()));
+        env.insert(QStringLiteral("VT_STALL_SECONDS"), QStringLiteral("120"));
+        calendar.setProcessEnvironment(env);
+        calendar.start(QStringLiteral(CALENDAR_PATH), {});
+        QVERIFY(calendar.waitForStarted(20000));
+        const auto guard = qScopeGuard([&] {
+            calendar.kill();
+            calendar.waitForFinished(5000);
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(windowExists(kMainWindowTitle), 20000);
+        QTest::qWait(1000); // the first scan is under way and stuck
+
+        calendar.terminate();
+        QVERIFY2(calendar.waitForFinished(60000), "the program waited for the stuck read");
+        QCOMPARE(calendar.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(calendar.exitCode(), 0);
+        QVERIFY(test::readFile(pair.vdbPath()) == before);
+    }
+
     void trayPictures()
     {
         const QImage day5 = trayIconImage(TrayIconId::DayBase + 5, 32);
