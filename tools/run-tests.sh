@@ -40,7 +40,8 @@ export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:strict_string_checks=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 vt_stage "sanitizer build" vt_configure_and_build_asan
 vt_stage "sanitizer tests" vt_run_ctest "$VT_ASAN_BUILD"
-export TSAN_OPTIONS="${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}"
+# die_after_fork=0: the frame test starts programs from a process with threads.
+export TSAN_OPTIONS="${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1:die_after_fork=0}"
 vt_stage "thread build" vt_configure_and_build_tsan
 vt_stage "thread tests" vt_run_tsan_tests
 vt_stage "fuzz build" vt_configure_and_build_fuzz
