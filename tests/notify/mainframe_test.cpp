@@ -186,6 +186,36 @@ private slots:
         QCOMPARE(scans.count(), 2);
     }
 
+    // The question about a shared folder that is not there comes from the
+    // window thread, and only in a scan someone asked for.
+    void anUnreachableSharedFolderIsAskedAboutOnlyWhenAScanWasAskedFor()
+    {
+        const auto share = root->path() / "away";
+        std::filesystem::create_directories(share);
+        QVERIFY(config->sharedFolders
+                    .add(share.string(), "Away", true, false, [](const std::string &) { return ReachAnswer::Cancel; })
+                    .ok);
+        std::filesystem::remove(share);
+        makeFrame(at(2005, 12, 5, 10, 0));
+        QSignalSpy scans(frame.get(), &CMainFrame::fullScanDone);
+        clock.advance(1);
+        frame->timerTick(CMainFrame::DayTimer);
+        clock.advance(2 * 3600); // the clock's rescan leaves the folder for later
+        frame->timerTick(CMainFrame::DayTimer);
+        QTRY_COMPARE(scans.count(), 1);
+        QVERIFY(messages.shown().empty());
+
+        // Retry while it is still away asks again; Cancel leaves it out for the run.
+        messages.script({MsgResult::Retry, MsgResult::Cancel});
+        frame->handleMessage({Msg::Reload, 0, 0});
+        QTRY_COMPARE(scans.count(), 2);
+        QCOMPARE(messages.shown().size(), std::size_t{2});
+        QVERIFY(config->sharedFolders.item(0)->unavailable);
+        frame->handleMessage({Msg::Reload, 0, 0});
+        QTRY_COMPARE(scans.count(), 3);
+        QCOMPARE(messages.shown().size(), std::size_t{2});
+    }
+
     void trayTipWithAnEmptyFormat()
     {
         config->record.TrayTipFormat = "";
