@@ -440,8 +440,18 @@ void CMainFrame::userPassDone(PassResult &result)
     m_again = false;
     m_againMayAsk = false;
     for (const auto &item : m_config.sharedFolders.items()) {
-        if (item.notify && !item.unavailable && !item.path.empty() && startShareJob(item.path, false, true))
-            m_fullScan->pending.insert(shareKey(item.path));
+        if (!item.notify || item.unavailable || item.path.empty())
+            continue;
+        const std::string key = shareKey(item.path);
+        if (startShareJob(item.path, false, true)) {
+            m_fullScan->pending.insert(key);
+        } else if (const auto job = m_shareJobs.find(key);
+                   job != m_shareJobs.end() && job->second.check && !m_stalled.count(key)) {
+            // A change check may not read the folder's occasions; this scan
+            // does once the check is back.
+            m_fullScan->pending.insert(key);
+            m_fullScan->afterCheck.insert(key);
+        }
     }
     if (m_fullScan->pending.empty())
         finishFullScan();
@@ -509,6 +519,10 @@ void CMainFrame::sharePassDone(const FinishedPass &done)
             if (pass.count >= 1 && settings.playSound)
                 playSound(settings.soundFile);
         }
+        if (m_fullScan && m_fullScan->afterCheck.erase(done.key) && m_fullScan->pending.count(done.key) &&
+            !startShareJob(job.path, false, true) && m_fullScan->pending.erase(done.key) &&
+            m_fullScan->pending.empty())
+            finishFullScan();
         return;
     }
     const bool awaited = m_fullScan && m_fullScan->pending.count(done.key) != 0;

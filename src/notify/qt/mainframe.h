@@ -193,6 +193,8 @@ private:
         bool sounded = false;
         int shareCount = 0;
         std::set<std::string> pending; // keys of the shared folders awaited
+        // Awaited folders whose change check was running: read once it ends.
+        std::set<std::string> afterCheck;
     };
     std::optional<FullScan> m_fullScan;
     // A shared folder's pass in flight, by key.
