@@ -4,7 +4,8 @@
 #  2. build-asan/  the whole suite again with AddressSanitizer and
 #                  UndefinedBehaviorSanitizer (gcc, -O1; the Qt tests run
 #                  offscreen as in the first);
-#  3. build-fuzz/  the libFuzzer targets (clang), each run for a few seconds
+#  3. build-tsan/  the scan and main-frame tests with ThreadSanitizer (gcc);
+#  4. build-fuzz/  the libFuzzer targets (clang), each run for a few seconds
 #                  over its corpus of seeds and regression inputs.
 # Prints the time of every stage at the end. VT_QUICK=1 stops after the first.
 set -euo pipefail
@@ -39,5 +40,9 @@ export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:strict_string_checks=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 vt_stage "sanitizer build" vt_configure_and_build_asan
 vt_stage "sanitizer tests" vt_run_ctest "$VT_ASAN_BUILD"
+# die_after_fork=0: the frame test starts programs from a process with threads.
+export TSAN_OPTIONS="${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1:die_after_fork=0}"
+vt_stage "thread build" vt_configure_and_build_tsan
+vt_stage "thread tests" vt_run_tsan_tests
 vt_stage "fuzz build" vt_configure_and_build_fuzz
 vt_stage "fuzz smoke runs" vt_run_ctest "$VT_FUZZ_BUILD"

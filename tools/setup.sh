@@ -8,6 +8,7 @@ VT_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 VT_BUILD="${VT_BUILD:-$VT_ROOT/build}"
 VT_ASAN_BUILD="${VT_ASAN_BUILD:-$VT_ROOT/build-asan}"
 VT_FUZZ_BUILD="${VT_FUZZ_BUILD:-$VT_ROOT/build-fuzz}"
+VT_TSAN_BUILD="${VT_TSAN_BUILD:-$VT_ROOT/build-tsan}"
 
 VT_PACKAGES=(
   build-essential cmake ninja-build pkg-config
@@ -56,6 +57,26 @@ vt_configure_and_build_asan() {
     -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
     -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null
   cmake --build "$VT_ASAN_BUILD" --parallel "$(nproc)"
+}
+
+# The tests of the scan and of the main frame, which run the scan's passes on
+# threads of their own, with ThreadSanitizer (gcc, -O1). Only those targets
+# (and the programs the frame test starts) are built.
+VT_TSAN_TESTS=(test_notify test_mainframe)
+vt_configure_and_build_tsan() {
+  local flags="-O1 -g1 -fno-omit-frame-pointer -fsanitize=thread"
+  cmake -S "$VT_ROOT" -B "$VT_TSAN_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=None \
+    -DVT_BUILD_UI=ON -DVT_BUILD_BENCH=OFF \
+    -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
+    -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=thread" \
+    -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=thread" >/dev/null
+  cmake --build "$VT_TSAN_BUILD" --target "${VT_TSAN_TESTS[@]}" --parallel "$(nproc)"
+}
+
+vt_run_tsan_tests() {
+  local pattern
+  pattern="^($(IFS='|'; echo "${VT_TSAN_TESTS[*]}"))(\\.|$)"
+  (cd "$VT_TSAN_BUILD" && ctest --output-on-failure --parallel "$(nproc)" -R "$pattern")
 }
 
 # The libFuzzer targets of tests/fuzz (clang, with the same sanitizers).

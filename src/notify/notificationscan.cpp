@@ -80,27 +80,34 @@ std::string identityOf(std::string bytes, std::size_t lastNotifiedAt, std::size_
     return bytes;
 }
 
-} // namespace
+// What a pass asks of the program around it while it runs.
+struct PassHost {
+    const ScanInput &in;
+    std::string categoryName(char code, const std::filesystem::path &folder) const
+    {
+        return in.categoryName ? in.categoryName(code, folder) : std::string("Miscellaneous");
+    }
+};
 
-// The state of one scan: the moment it runs at, the entries it found (shown
-// once the files are closed again), and the shared-folder mark.
-struct NotificationScan::Pass {
-    NotificationScan &scan;
-    ScanHost &host;
+// The state of one pass: the moment it runs at, the entries it found (handed
+// back once the files are closed again), and the shared-folder mark.
+struct Pass {
+    PassResult &out;
+    PassHost host;
+    std::map<std::string, std::int64_t> unmarked;
     ScanSettings settings;
     std::int64_t nowEpoch;
     DateValue now;
     std::int64_t nowLinear;
     LocalFields local;
     DateValue sharedStart; // SharedLastNotified as the pass found it
-    bool sharedAnnounced = false;
     bool today = false;
     std::vector<NotificationEntry> pending;
 
-    Pass(NotificationScan &s, std::int64_t epoch)
-        : scan(s), host(s.m_host), settings(s.m_host.scanSettings()), nowEpoch(epoch), now(dateValueFromEpoch(epoch)),
-          nowLinear(linear(now)), local(epochToLocal(epoch).value_or(LocalFields{})),
-          sharedStart(s.m_host.sharedLastNotified())
+    Pass(const ScanInput &in, PassResult &result)
+        : out(result), host{in}, unmarked(in.unmarked), settings(in.settings), nowEpoch(in.now),
+          now(dateValueFromEpoch(in.now)), nowLinear(linear(now)), local(epochToLocal(in.now).value_or(LocalFields{})),
+          sharedStart(in.sharedLastNotified)
     {
         if (!sharedStart.valid())
             sharedStart = neverNotified();
@@ -115,11 +122,18 @@ struct NotificationScan::Pass {
     void flush()
     {
         for (auto &e : pending)
-            host.announce(std::move(e));
+            out.entries.push_back(std::move(e));
         pending.clear();
+        out.today = out.today || today;
     }
 
-    void lower(const DateValue &t) { scan.lowerNextCheckTime(t); }
+    void lower(const DateValue &t)
+    {
+        const auto candidate = linearSeconds(t);
+        const auto current = linearSeconds(out.nextCheck);
+        if (candidate && (!current || *candidate < *current))
+            out.nextCheck = t;
+    }
 
     // ---- marks that could not be written ----
     //
@@ -149,16 +163,17 @@ struct NotificationScan::Pass {
     template <typename MakeKey>
     std::optional<std::int64_t> notedAt(const MakeKey &key) const
     {
-        if (scan.m_unmarked.empty())
+        if (unmarked.empty())
             return std::nullopt;
-        const auto it = scan.m_unmarked.find(key());
-        return it == scan.m_unmarked.end() ? std::nullopt : std::optional<std::int64_t>(it->second);
+        const auto it = unmarked.find(key());
+        return it == unmarked.end() ? std::nullopt : std::optional<std::int64_t>(it->second);
     }
 
     void markFailed(const std::string &key, const std::filesystem::path &folder, std::string_view file,
                     std::int64_t offset, std::string_view reason)
     {
-        scan.m_unmarked[key] = nowEpoch;
+        unmarked[key] = nowEpoch;
+        out.newlyUnmarked[key] = nowEpoch;
         logDiagnostic("could not mark the occasion at " + std::to_string(offset) + " of " + (folder / file).string() +
                       " notified (" + std::string(reason) + "); it is not announced again while the program runs");
     }
@@ -529,26 +544,77 @@ struct NotificationScan::Pass {
 
     // ---- shared folders ----
 
-    int scanSharedFolder(int i)
+    int scanSharedFolder(const std::filesystem::path &path)
     {
-        const auto path = host.sharedFolders().pathOf(
-            i + 1, [this](const std::string &msg) { return host.askUnreachableShare(msg); });
-        if (path.empty())
-            return 0;
         int total = scanDatedFiles(path, true);
         total += scanRecurring(path, true, false);
         total += scanRecurring(path, true, true);
         if (total > 0)
-            sharedAnnounced = true;
+            out.sharedAnnounced = true;
         return total;
     }
-
-    void finish()
-    {
-        if (sharedAnnounced)
-            host.setSharedLastNotified(now);
-    }
 };
+
+bool isFolder(const std::filesystem::path &p)
+{
+    struct stat st {};
+    return !p.empty() && ::stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+} // namespace
+
+PassResult scanUserFolder(const ScanInput &in)
+{
+    PassResult out;
+    Pass pass(in, out);
+    const auto &folder = in.userFolder;
+    int count = pass.scanDatedFiles(folder, false);
+    count += pass.scanEvents(folder, EventFile::Daily);
+    count += pass.scanEvents(folder, EventFile::Weekly);
+    count += pass.scanSnooze(folder);
+    count += pass.scanMonthly(folder);
+    count += pass.scanRecurring(folder, false, false);
+    count += pass.scanRecurring(folder, false, true);
+    out.count = count;
+    out.today = out.today || pass.today;
+    return out;
+}
+
+PassResult scanSharedFolder(const ScanInput &in, const std::filesystem::path &folder)
+{
+    PassResult out;
+    if (!isFolder(folder)) {
+        out.unreachable = true;
+        return out;
+    }
+    Pass pass(in, out);
+    out.count = pass.scanSharedFolder(folder);
+    out.today = out.today || pass.today;
+    return out;
+}
+
+ShareCheckResult checkSharedFolder(const ScanInput &in, const std::filesystem::path &folder, bool notify,
+                                   std::int64_t lastScanTime, int displayedYear)
+{
+    ShareCheckResult out;
+    const int year = epochToLocal(in.now).value_or(LocalFields{}).year;
+    std::vector<std::string> names = {"vtcal" + std::to_string(year - 1) + ".idx",
+                                      "vtcal" + std::to_string(year) + ".idx",
+                                      "vtcal" + std::to_string(year + 1) + ".idx", "yearly.idx", kRecurFileName};
+    if (displayedYear != 0 && displayedYear != year)
+        names.push_back("vtcal" + std::to_string(displayedYear) + ".idx");
+    out.changed = lastScanTime;
+    for (const auto &n : names) {
+        struct stat st {};
+        if (::stat((folder / n).c_str(), &st) == 0)
+            out.changed = std::max<std::int64_t>(out.changed, st.st_mtime);
+    }
+    if (out.changed > lastScanTime && notify) {
+        out.scanned = true;
+        out.pass = scanSharedFolder(in, folder);
+    }
+    return out;
+}
 
 NotificationScan::NotificationScan(ScanHost &host, const Clock &clock)
     : NextCheckTime(farFuture()), LastScanTime(timeStamp32FromEpoch(clock.now()).value_or(0)), m_host(host),
@@ -571,6 +637,46 @@ bool NotificationScan::nextCheckPassed() const
     return next && now && *next < *now;
 }
 
+ScanInput NotificationScan::takeInput(std::int64_t now)
+{
+    ScanInput in;
+    in.settings = m_host.scanSettings();
+    in.userFolder = m_host.userFolder();
+    in.sharedLastNotified = m_host.sharedLastNotified();
+    in.now = now;
+    in.unmarked = m_unmarked;
+    in.categoryName = [this](char code, const std::filesystem::path &folder) {
+        return m_host.categoryName(code, folder);
+    };
+    return in;
+}
+
+void NotificationScan::applyUserPass(PassResult &result)
+{
+    for (const auto &[key, at] : result.newlyUnmarked)
+        m_unmarked.insert_or_assign(key, at);
+    lowerNextCheckTime(result.nextCheck);
+    for (auto &e : result.entries)
+        m_host.announce(std::move(e));
+    result.entries.clear();
+}
+
+void NotificationScan::applySharePass(PassResult &result, std::int64_t passNow)
+{
+    lowerNextCheckTime(result.nextCheck);
+    for (auto &e : result.entries)
+        m_host.announce(std::move(e));
+    result.entries.clear();
+    if (!result.sharedAnnounced)
+        return;
+    // Passes may come back out of order; the mark only moves forward.
+    const DateValue at = dateValueFromEpoch(passNow);
+    const auto current = linearSeconds(m_host.sharedLastNotified());
+    const auto candidate = linearSeconds(at);
+    if (!current || (candidate && *candidate > *current))
+        m_host.setSharedLastNotified(at);
+}
+
 void NotificationScan::RunFullScan()
 {
     if (SuspendFlag)
@@ -587,31 +693,44 @@ void NotificationScan::RunFullScan()
     m_running = false;
 }
 
+std::filesystem::path NotificationScan::reachShare(int i)
+{
+    return m_host.sharedFolders().pathOf(
+        i + 1, [this](const std::string &msg) { return m_host.askUnreachableShare(msg); });
+}
+
 void NotificationScan::runOnePass()
 {
     m_host.fullScanStarted();
-    Pass pass(*this, m_clock.now());
-    const auto folder = m_host.userFolder();
-    int count = pass.scanDatedFiles(folder, false);
-    count += pass.scanEvents(folder, EventFile::Daily);
-    count += pass.scanEvents(folder, EventFile::Weekly);
-    count += pass.scanSnooze(folder);
-    count += pass.scanMonthly(folder);
-    count += pass.scanRecurring(folder, false, false);
-    count += pass.scanRecurring(folder, false, true);
+    const ScanInput in = takeInput(m_clock.now());
+    PassResult user = scanUserFolder(in);
+    applyUserPass(user);
+    int count = user.count;
+    bool today = user.today;
+    bool sharedAnnounced = false;
     auto &shares = m_host.sharedFolders();
     for (int i = 0; i < shares.count(); ++i) {
-        if (shares.item(i) && shares.item(i)->notify)
-            count += pass.scanSharedFolder(i);
+        if (!shares.item(i) || !shares.item(i)->notify)
+            continue;
+        const auto path = reachShare(i);
+        if (path.empty())
+            continue;
+        PassResult shared = scanSharedFolder(in, path);
+        count += shared.count;
+        today = today || shared.today;
+        sharedAnnounced = sharedAnnounced || shared.sharedAnnounced;
+        shared.sharedAnnounced = false; // set once below, as one pass
+        applySharePass(shared, in.now);
     }
-    pass.finish();
+    if (sharedAnnounced)
+        m_host.setSharedLastNotified(dateValueFromEpoch(in.now));
     LastScanTime = timeStamp32FromEpoch(m_clock.now()).value_or(LastScanTime);
     m_host.runScheduleCheck();
-    if (count >= 1 && pass.settings.playSound) {
-        m_host.playSound(pass.settings.soundFile);
+    if (count >= 1 && in.settings.playSound) {
+        m_host.playSound(in.settings.soundFile);
         m_host.soundPlayedAfterScan();
     }
-    TodayFlag = pass.today;
+    TodayFlag = today;
     m_host.fullScanFinished();
 }
 
@@ -620,35 +739,35 @@ void NotificationScan::CheckSharedFolders(bool refresh)
     if (SuspendFlag || m_running)
         return;
     m_running = true;
-    Pass pass(*this, m_clock.now());
+    const ScanInput in = takeInput(m_clock.now());
     std::int64_t latest = LastScanTime;
     bool announced = false;
+    bool sharedAnnounced = false;
     auto &shares = m_host.sharedFolders();
-    const int year = pass.local.year;
     const int shown = m_host.displayedYear();
     for (int i = 0; i < shares.count(); ++i) {
         const auto *item = shares.item(i);
         if (!item || item->unavailable || item->path.empty())
             continue;
-        const std::filesystem::path folder = item->path;
-        std::vector<std::string> names = {"vtcal" + std::to_string(year - 1) + ".idx",
-                                          "vtcal" + std::to_string(year) + ".idx",
-                                          "vtcal" + std::to_string(year + 1) + ".idx", "yearly.idx", kRecurFileName};
-        if (shown != 0 && shown != year)
-            names.push_back("vtcal" + std::to_string(shown) + ".idx");
-        std::int64_t changed = LastScanTime;
-        for (const auto &n : names) {
-            struct stat st {};
-            if (::stat((folder / n).c_str(), &st) == 0)
-                changed = std::max<std::int64_t>(changed, st.st_mtime);
+        // The folder is only asked for (and asked about) when it changed.
+        auto check = checkSharedFolder(in, item->path, false, LastScanTime, shown);
+        if (check.changed > LastScanTime && item->notify) {
+            const auto path = reachShare(i);
+            if (!path.empty()) {
+                PassResult shared = scanSharedFolder(in, path);
+                if (shared.count >= 1)
+                    announced = true;
+                sharedAnnounced = sharedAnnounced || shared.sharedAnnounced;
+                shared.sharedAnnounced = false;
+                applySharePass(shared, in.now);
+            }
         }
-        if (changed > LastScanTime && item->notify && pass.scanSharedFolder(i) >= 1)
-            announced = true;
-        latest = std::max(latest, changed);
+        latest = std::max(latest, check.changed);
     }
-    pass.finish();
-    if (announced && pass.settings.playSound)
-        m_host.playSound(pass.settings.soundFile);
+    if (sharedAnnounced)
+        m_host.setSharedLastNotified(dateValueFromEpoch(in.now));
+    if (announced && in.settings.playSound)
+        m_host.playSound(in.settings.soundFile);
     if (latest > LastScanTime && refresh)
         m_host.sharedFoldersChanged();
     LastScanTime = timeStamp32FromEpoch(latest).value_or(LastScanTime);

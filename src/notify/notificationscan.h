@@ -5,8 +5,10 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "notify/notificationentry.h"
 #include "platform/clock.h"
@@ -59,10 +61,56 @@ public:
     virtual void sharedFoldersChanged() {}
 };
 
+// What one pass reads, taken on the thread that owns the scan; a pass then
+// runs on any thread from these values alone.
+struct ScanInput {
+    ScanSettings settings;
+    std::filesystem::path userFolder;
+    DateValue sharedLastNotified; // as the pass starts
+    std::int64_t now = 0;         // epoch second the pass runs at
+    // The occasions noted as announced but unmarked (see NotificationScan).
+    std::map<std::string, std::int64_t> unmarked;
+    // Must be callable from the pass's thread.
+    std::function<std::string(char code, const std::filesystem::path &folder)> categoryName;
+};
+
+// What one pass found, handed back to the scan's owner to apply.
+struct PassResult {
+    std::vector<NotificationEntry> entries; // in order, to announce
+    DateValue nextCheck;                    // the earliest moment something falls due; invalid when none
+    bool today = false;                     // an occasion falls today
+    int count = 0;                          // the files that announced something
+    bool sharedAnnounced = false;           // a shared folder announced something
+    bool unreachable = false;               // the shared folder was not there
+    // Occasions announced whose mark could not be written in this pass.
+    std::map<std::string, std::int64_t> newlyUnmarked;
+};
+
+// The user folder's part of a full scan: everything due there is marked and
+// handed back. Reads and writes files; touches nothing else.
+PassResult scanUserFolder(const ScanInput &in);
+// One notified shared folder's part of a full scan (shared folders are read,
+// never marked). `unreachable` when the folder is not there.
+PassResult scanSharedFolder(const ScanInput &in, const std::filesystem::path &folder);
+
+// The 10-second change check of one shared folder: the newest modification
+// time of its index files, and when that is after `lastScanTime` and the
+// folder is notified, the scan of it.
+struct ShareCheckResult {
+    std::int64_t changed = 0;
+    bool scanned = false;
+    PassResult pass;
+};
+ShareCheckResult checkSharedFolder(const ScanInput &in, const std::filesystem::path &folder, bool notify,
+                                   std::int64_t lastScanTime, int displayedYear);
+
 // The scan state of the main frame and the scans themselves. Runs on the
 // one thread that owns it; a scan asked for while one runs (a question box
 // opened from a scan spins an event loop) is run once the current one ends,
-// never inside it.
+// never inside it. RunFullScan and CheckSharedFolders run their passes on
+// the calling thread; an owner that runs passes elsewhere takes their inputs
+// with takeInput() and applies the results with applyUserPass() and
+// applySharePass().
 class NotificationScan {
 public:
     NotificationScan(ScanHost &host, const Clock &clock);
@@ -75,6 +123,15 @@ public:
     // The 10-second check of the shared folders' modification times.
     void CheckSharedFolders(bool refresh);
 
+    // The inputs of a pass at `now`, read from the host.
+    ScanInput takeInput(std::int64_t now);
+    // Announces the user folder's entries, keeps its notes of unmarked
+    // occasions and lowers NextCheckTime.
+    void applyUserPass(PassResult &result);
+    // Announces a shared folder's entries, lowers NextCheckTime and moves
+    // SharedLastNotified forward to the pass's moment when it announced.
+    void applySharePass(PassResult &result, std::int64_t passNow);
+
     // Lowers NextCheckTime to `t` when `t` is earlier.
     void lowerNextCheckTime(const DateValue &t);
     // True once the clock has passed NextCheckTime.
@@ -86,15 +143,16 @@ public:
     bool SuspendFlag = false;
 
 private:
-    struct Pass;
     void runOnePass();
+    std::filesystem::path reachShare(int i);
 
     ScanHost &m_host;
     const Clock &m_clock;
     // Occasions announced in this run whose mark could not be written: the
     // record (folder, file, offset and its bytes but the mark) and the epoch
     // second it was announced at, which stands in for the mark until the
-    // program ends.
+    // program ends. Only the thread that owns the scan changes it; a pass
+    // gets a copy and hands back what it added.
     std::map<std::string, std::int64_t> m_unmarked;
     bool m_running = false;
     bool m_again = false;

@@ -34,7 +34,9 @@ std::vector<CategoryRecord> readCategories(const std::filesystem::path &folder)
     return decodeAll<CategoryRecord>(*bytes, decodeCategoryRecord);
 }
 
-std::optional<std::string> userName(Registry &registry, char upper)
+} // namespace
+
+std::optional<std::string> userCategoryName(Registry &registry, char upper)
 {
     // Code 0 as a value name would read the key's default value.
     if (upper == 0)
@@ -46,6 +48,8 @@ std::optional<std::string> userName(Registry &registry, char upper)
         return std::nullopt;
     return name;
 }
+
+namespace {
 
 // Codes a new custom category must not take: those that read as a built-in
 // category, the tags the month display and the recurring events page give
@@ -113,22 +117,28 @@ std::optional<CategoryRecord> findCategoryRecord(const std::filesystem::path &fo
     return std::nullopt;
 }
 
-std::optional<std::string> givenCategoryName(char code, const std::filesystem::path &folder, Registry &registry)
+std::optional<std::string> givenCategoryName(char code, const std::filesystem::path &folder,
+                                             const UserCategoryNames &userNames)
 {
     const char upper = categoryUpper(code);
     switch (upper) {
     case Category::Anniversary: return "Anniversary";
     case Category::Birthday: return "Birthday";
-    case Category::Holiday: return userName(registry, upper).value_or("Holiday");
-    case Category::Meeting: return userName(registry, upper).value_or("Meeting");
-    case Category::Special: return userName(registry, upper).value_or("Special");
+    case Category::Holiday: return userNames(upper).value_or("Holiday");
+    case Category::Meeting: return userNames(upper).value_or("Meeting");
+    case Category::Special: return userNames(upper).value_or("Special");
     default: break;
     }
     if (!folder.empty()) {
         if (auto record = findCategoryRecord(folder, upper))
             return std::move(record->name);
     }
-    return userName(registry, upper);
+    return userNames(upper);
+}
+
+std::optional<std::string> givenCategoryName(char code, const std::filesystem::path &folder, Registry &registry)
+{
+    return givenCategoryName(code, folder, [&registry](char upper) { return userCategoryName(registry, upper); });
 }
 
 std::string CategoryName(char code, const std::filesystem::path &folder, Registry &registry)

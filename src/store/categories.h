@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -75,6 +76,14 @@ std::string CategoryName(char code, const std::filesystem::path &folder, Registr
 // "Miscellaneous" for want of any name given to the code (calbridge reports
 // such a code as having none). An empty `folder` stands for no folder.
 std::optional<std::string> givenCategoryName(char code, const std::filesystem::path &folder, Registry &registry);
+
+// The name the user gave an upper-cased code in the registry, if any.
+std::optional<std::string> userCategoryName(Registry &registry, char upper);
+// givenCategoryName with the registry's names asked through `userNames`, for
+// a reader on another thread than the registry's owner.
+using UserCategoryNames = std::function<std::optional<std::string>(char upper)>;
+std::optional<std::string> givenCategoryName(char code, const std::filesystem::path &folder,
+                                             const UserCategoryNames &userNames);
 
 // The text colour of a code for an occasion of `folder`: the configured colour
 // of 'A', 'B', 'M', 'O', 'S'; for any other code the colour of the first

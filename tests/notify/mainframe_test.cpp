@@ -3,9 +3,11 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 #include <csignal>
+#include <ctime>
 #include <sys/stat.h>
 
 #include "notify/framemessages.h"
@@ -21,7 +23,11 @@
 #include "settings/configuration.h"
 #include "settings/programlists.h"
 #include "settings/scheduledprograms.h"
+#include "store/occasiondb.h"
 #include "store/occasionpair.h"
+#include "store/recordfile.h"
+#include "store/records.h"
+#include "store/recordwalk.h"
 #include "support/testsupport.h"
 
 using namespace vt;
@@ -50,6 +56,23 @@ int lineCount(const std::filesystem::path &p)
         return 0;
     const std::string s = test::readFile(p);
     return static_cast<int>(std::count(s.begin(), s.end(), '\n'));
+}
+
+// The messages of each occasion of a dated file whose notified mark is set.
+std::vector<std::string> markedIn(const std::string &bytes)
+{
+    std::vector<std::string> marked;
+    for (const RecordAt at : recordsOf(bytes, OccasionRecord::kSize)) {
+        const auto r = decodeOccasionRecord(at.data());
+        if (r.lastNotified != neverNotified())
+            marked.push_back(r.message);
+    }
+    return marked;
+}
+
+std::vector<std::string> markedIn(const std::filesystem::path &vdb)
+{
+    return markedIn(readRecordFile(vdb, OccasionRecord::kSize).value_or(std::string()));
 }
 
 } // namespace
@@ -148,7 +171,49 @@ private slots:
         QVERIFY2(seen.toStdString() == now, "the saver was answered before the rescan it asked for");
         // Marked: the next scan announces nothing new.
         frame->handleMessage({Msg::Reload, 0, 0});
+        QTRY_COMPARE(scans.count(), 2);
         QCOMPARE(window->entries().size(), std::size_t{1});
+    }
+
+    void reloadsDuringAScanRunOnceAfterIt()
+    {
+        makeFrame(at(2005, 12, 5, 10, 0));
+        QSignalSpy scans(frame.get(), &CMainFrame::fullScanDone);
+        for (int i = 0; i < 3; ++i)
+            frame->handleMessage({Msg::Reload, 0, 0});
+        QTRY_COMPARE(scans.count(), 2);
+        settle();
+        QCOMPARE(scans.count(), 2);
+    }
+
+    // The question about a shared folder that is not there comes from the
+    // window thread, and only in a scan someone asked for.
+    void anUnreachableSharedFolderIsAskedAboutOnlyWhenAScanWasAskedFor()
+    {
+        const auto share = root->path() / "away";
+        std::filesystem::create_directories(share);
+        QVERIFY(config->sharedFolders
+                    .add(share.string(), "Away", true, false, [](const std::string &) { return ReachAnswer::Cancel; })
+                    .ok);
+        std::filesystem::remove(share);
+        makeFrame(at(2005, 12, 5, 10, 0));
+        QSignalSpy scans(frame.get(), &CMainFrame::fullScanDone);
+        clock.advance(1);
+        frame->timerTick(CMainFrame::DayTimer);
+        clock.advance(2 * 3600); // the clock's rescan leaves the folder for later
+        frame->timerTick(CMainFrame::DayTimer);
+        QTRY_COMPARE(scans.count(), 1);
+        QVERIFY(messages.shown().empty());
+
+        // Retry while it is still away asks again; Cancel leaves it out for the run.
+        messages.script({MsgResult::Retry, MsgResult::Cancel});
+        frame->handleMessage({Msg::Reload, 0, 0});
+        QTRY_COMPARE(scans.count(), 2);
+        QCOMPARE(messages.shown().size(), std::size_t{2});
+        QVERIFY(config->sharedFolders.item(0)->unavailable);
+        frame->handleMessage({Msg::Reload, 0, 0});
+        QTRY_COMPARE(scans.count(), 3);
+        QCOMPARE(messages.shown().size(), std::size_t{2});
     }
 
     void trayTipWithAnEmptyFormat()
@@ -175,13 +240,15 @@ private slots:
         makeFrame(at(2005, 12, 5, 23, 59, 58));
         QSignalSpy scans(frame.get(), &CMainFrame::fullScanDone);
         frame->handleMessage({Msg::Reload, 0, 0});
+        QTRY_COMPARE(scans.count(), 1);
         QCOMPARE(iconId(), TrayIconId::DayBase + 5);
         clock.advance(1);
         frame->timerTick(CMainFrame::DayTimer);
+        settle();
         QCOMPARE(scans.count(), 1);
         clock.advance(1); // 00:00:00
         frame->timerTick(CMainFrame::DayTimer);
-        QCOMPARE(scans.count(), 2);
+        QTRY_COMPARE(scans.count(), 2);
         QCOMPARE(iconId(), TrayIconId::DayBase + 6);
         QCOMPARE(frame->trayIcon().tip(), QStringLiteral("Vantorel Calendar - 12/6/2005"));
 
@@ -190,6 +257,7 @@ private slots:
         clock.set(at(2005, 12, 7, 0, 0, 1));
         frame->timerTick(CMainFrame::DayTimer);
         frame->timerTick(CMainFrame::IconTimer);
+        settle();
         QCOMPARE(iconId(), TrayIconId::Suspended);
         QCOMPARE(scans.count(), 2);
     }
@@ -251,6 +319,7 @@ private slots:
         frame->timerTick(CMainFrame::CheckTimer);
         frame->timerTick(CMainFrame::DayTimer);
         frame->timerTick(CMainFrame::IconTimer);
+        settle();
         QCOMPARE(scans.count(), 0);
         QCOMPARE(iconId(), TrayIconId::Suspended);
 
@@ -260,7 +329,7 @@ private slots:
         QCOMPARE(iconId(), TrayIconId::Plain);
         clock.advance(1);
         frame->timerTick(CMainFrame::DayTimer);
-        QCOMPARE(scans.count(), 1);
+        QTRY_COMPARE(scans.count(), 1);
         QCOMPARE(iconId(), TrayIconId::DayBase + 5);
         frame->fillTrayMenu(menu);
         QVERIFY(!menu.findChild<QAction *>(QStringLiteral("32788"))->isChecked());
@@ -273,22 +342,25 @@ private slots:
         // The machine slept two hours: the first tick after it rescans.
         clock.advance(1);
         frame->timerTick(CMainFrame::DayTimer);
+        settle();
         QCOMPARE(scans.count(), 0);
         clock.advance(2 * 3600);
         frame->timerTick(CMainFrame::DayTimer);
-        QCOMPARE(scans.count(), 1);
+        QTRY_COMPARE(scans.count(), 1);
         clock.advance(1);
         frame->timerTick(CMainFrame::DayTimer);
+        settle();
         QCOMPARE(scans.count(), 1);
 
         // The ten-second check scans once the next-check time has passed.
         frame->scan().NextCheckTime = dateValueFromEpoch(clock.now() + 15);
         clock.advance(10);
         frame->timerTick(CMainFrame::CheckTimer);
+        settle();
         QCOMPARE(scans.count(), 1);
         clock.advance(10);
         frame->timerTick(CMainFrame::CheckTimer);
-        QCOMPARE(scans.count(), 2);
+        QTRY_COMPARE(scans.count(), 2);
         QVERIFY(frame->scan().NextCheckTime == farFuture());
     }
 
@@ -428,7 +500,7 @@ private slots:
 
         makeFrame(at(2005, 12, 5, 8, 30));
         frame->handleMessage({Msg::Reload, 0, 0});
-        QCOMPARE(frame->scan().NextCheckTime, makeDateValue(2005, 12, 5, 9, 0, 0));
+        QTRY_COMPARE(frame->scan().NextCheckTime, makeDateValue(2005, 12, 5, 9, 0, 0));
         clock.set(at(2005, 12, 5, 8, 59, 55));
         frame->timerTick(CMainFrame::CheckTimer);
         QTest::qWait(300);
@@ -507,6 +579,126 @@ private slots:
         QCOMPARE(programs.size(), std::size_t{1});
         QCOMPARE(programs.at(0).first, std::string("Broken"));
         QVERIFY(readProgramList(*registry, ProgramList::Tools).empty());
+    }
+
+    // A shared folder whose server went away: every open under it hangs for
+    // a minute. The real program keeps its reminders and its mailbox going,
+    // leaves the folder out after ten seconds and still ends at once.
+    void aStalledSharedFolderHoldsUpNothing()
+    {
+        const auto share = root->path() / "share";
+        std::filesystem::create_directories(share);
+        QVERIFY(config->sharedFolders
+                    .add(share.string(), "Gone away", true, false, [](const std::string &) { return ReachAnswer::Cancel; })
+                    .ok);
+        // Due two hours ago, never announced.
+        const std::int64_t now = std::time(nullptr);
+        const auto due = epochToLocal(now - 7200);
+        QVERIFY(due);
+        OccasionRecord r;
+        r.date = makeDateValue(due->year, due->month, due->day, due->hour, due->minute, DateFlag::HasTime);
+        r.lastNotified = neverNotified();
+        r.category = 'S';
+        r.notify = 1;
+        r.message = "Call the plumber";
+        const auto pair = PairLocation::ofYear(root->path(), due->year);
+        QVERIFY(appendOccasion(pair, r).ok);
+
+        QProcess calendar;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(STALLSHIM_PATH));
+        env.insert(QStringLiteral("VT_STALL_PATH"), QString::fromStdString(share.string()));
+        env.insert(QStringLiteral("VT_STALL_SECONDS"), QStringLiteral("60"));
+        env.insert(QStringLiteral("VT_DEBUG"), QStringLiteral("1"));
+        calendar.setProcessEnvironment(env);
+        QByteArray log;
+        connect(&calendar, &QProcess::readyReadStandardError, this,
+                [&] { log += calendar.readAllStandardError(); });
+        calendar.start(QStringLiteral(CALENDAR_PATH), {});
+        QVERIFY(calendar.waitForStarted(20000));
+        const auto guard = qScopeGuard([&] {
+            calendar.kill();
+            calendar.waitForFinished(5000);
+        });
+
+        // The first scan marks (and announces) the user folder's occasion
+        // while the shared folder's read hangs.
+        QTRY_VERIFY_WITH_TIMEOUT(windowExists(kMainWindowTitle), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(markedIn(pair.vdbPath()), (std::vector<std::string>{"Call the plumber"}), 20000);
+
+        // The mailbox answers: a save that waits for the rescan it asks for
+        // (five seconds at most) finds its occasion announced and marked ...
+        const auto hourAgo = epochToLocal(now - 3600);
+        QVERIFY(hourAgo);
+        QProcess saver;
+        QSignalSpy saved(&saver, &QProcess::finished);
+        const auto savedPair = PairLocation::ofYear(root->path(), hourAgo->year);
+        saver.start(QStringLiteral(SAVER_PATH),
+                    {QString::number(hourAgo->year), QString::number(hourAgo->month), QString::number(hourAgo->day),
+                     QString::number(hourAgo->hour), QString::number(hourAgo->minute), "Past the stall",
+                     QString::fromStdString(savedPair.vdbPath().string())});
+        QTRY_COMPARE_WITH_TIMEOUT(saved.count(), 1, 30000);
+        QCOMPARE(saver.exitCode(), 0);
+        const auto seen = markedIn(saver.readAllStandardOutput().toStdString());
+        QVERIFY2(std::find(seen.begin(), seen.end(), "Past the stall") != seen.end(),
+                 "the save was not answered after its rescan");
+        // ... and a second start hands over.
+        QProcess second;
+        second.start(QStringLiteral(CALENDAR_PATH), {});
+        QVERIFY(second.waitForFinished(30000));
+        QCOMPARE(second.exitCode(), 1);
+
+        // Left out after ten seconds, and said so once.
+        const QByteArray leftOut = "has not answered within 10 seconds";
+        QTRY_VERIFY_WITH_TIMEOUT(log.contains(leftOut), 40000);
+        QCOMPARE(log.count(leftOut), 1);
+
+        // The end of the session ends the program without waiting for the folder.
+        calendar.terminate();
+        QVERIFY(calendar.waitForFinished(30000));
+        QCOMPARE(calendar.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(calendar.exitCode(), 0);
+        const auto marked = markedIn(pair.vdbPath());
+        QVERIFY(std::find(marked.begin(), marked.end(), "Call the plumber") != marked.end());
+    }
+
+    // A user folder on a server that went away: ending the program waits
+    // a few seconds for the scan, not for the server.
+    void exitWaitsForAStuckScanOnlyAFewSeconds()
+    {
+        const std::int64_t now = std::time(nullptr);
+        const auto due = epochToLocal(now - 7200);
+        QVERIFY(due);
+        OccasionRecord r;
+        r.date = makeDateValue(due->year, due->month, due->day, due->hour, due->minute, DateFlag::HasTime);
+        r.lastNotified = neverNotified();
+        r.category = 'S';
+        r.notify = 1;
+        r.message = "Stuck";
+        const auto pair = PairLocation::ofYear(root->path(), due->year);
+        QVERIFY(appendOccasion(pair, r).ok);
+        const std::string before = test::readFile(pair.vdbPath());
+
+        QProcess calendar;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(STALLSHIM_PATH));
+        env.insert(QStringLiteral("VT_STALL_PATH"), QString::fromStdString(pair.vdbPath().string()));
+        env.insert(QStringLiteral("VT_STALL_SECONDS"), QStringLiteral("120"));
+        calendar.setProcessEnvironment(env);
+        calendar.start(QStringLiteral(CALENDAR_PATH), {});
+        QVERIFY(calendar.waitForStarted(20000));
+        const auto guard = qScopeGuard([&] {
+            calendar.kill();
+            calendar.waitForFinished(5000);
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(windowExists(kMainWindowTitle), 20000);
+        QTest::qWait(1000); // the first scan is under way and stuck
+
+        calendar.terminate();
+        QVERIFY2(calendar.waitForFinished(60000), "the program waited for the stuck read");
+        QCOMPARE(calendar.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(calendar.exitCode(), 0);
+        QVERIFY(test::readFile(pair.vdbPath()) == before);
     }
 
     void trayPictures()

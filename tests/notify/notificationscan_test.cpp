@@ -726,4 +726,65 @@ TEST_F(Scan, ARecordChangedBeforeItsMarkIsAnnouncedOnceAndLeftAsItIs)
 }
 
 } // namespace
+// A pass is a plain function: it reads and marks files and hands back what
+// it found; nothing is announced or changed in the scan until the owner
+// applies the result, and a shared pass never marks.
+TEST_F(Scan, APassHandsBackWhatItFoundAndTheOwnerAppliesIt)
+{
+    addDated(occasion({2005, 12, 5, 9, 0, DateFlag::HasTime}, "Dentist"));
+    addDated(occasion({2005, 12, 5, 15, 0, DateFlag::HasTime}, "Later"));
+    const ScanInput in = scan.takeInput(clock.now());
+    PassResult user = scanUserFolder(in);
+    ASSERT_EQ(user.entries.size(), 1u);
+    EXPECT_EQ(user.entries[0].text, "Dentist");
+    EXPECT_EQ(user.count, 1);
+    EXPECT_TRUE(user.today);
+    EXPECT_EQ(user.nextCheck, makeDateValue(2005, 12, 5, 15, 0, DateFlag::HasTime));
+    EXPECT_TRUE(host.entries.empty());
+    EXPECT_EQ(scan.NextCheckTime, farFuture());
+    EXPECT_TRUE(scanUserFolder(in).entries.empty()) << "the mark is written by the pass";
+
+    scan.applyUserPass(user);
+    EXPECT_EQ(host.texts(), (Texts{"Dentist"}));
+    EXPECT_EQ(scan.NextCheckTime, makeDateValue(2005, 12, 5, 15, 0, DateFlag::HasTime));
+
+    const auto missing = scanSharedFolder(in, root.path() / "gone");
+    EXPECT_TRUE(missing.unreachable);
+    EXPECT_TRUE(missing.entries.empty());
+}
+
+// Shared passes may come back out of order; SharedLastNotified only moves
+// forward, and only for a pass that announced.
+TEST_F(Scan, SharedLastNotifiedOnlyMovesForward)
+{
+    const DateValue start = makeDateValue(2005, 12, 5, 8, 0, 0);
+    host.sharedLast = start;
+    PassResult quiet;
+    scan.applySharePass(quiet, at(2005, 12, 5, 10, 0));
+    EXPECT_EQ(host.sharedLast, start);
+    PassResult announced;
+    announced.sharedAnnounced = true;
+    scan.applySharePass(announced, at(2005, 12, 5, 10, 0));
+    EXPECT_EQ(host.sharedLast, dateValueFromEpoch(at(2005, 12, 5, 10, 0)));
+    scan.applySharePass(announced, at(2005, 12, 5, 9, 0));
+    EXPECT_EQ(host.sharedLast, dateValueFromEpoch(at(2005, 12, 5, 10, 0)));
+}
+
+// A note of an occasion that could not be marked comes back from the pass
+// and keeps it from being announced again once applied.
+TEST_F(Scan, UnmarkedNotesComeBackWithTheResult)
+{
+    test::writeFile(host.folder / "alerts.vdb", encodeToBytes(makeDailyEvent(9, 0, "Pills")));
+    PassResult first;
+    {
+        const FullDisk full;
+        first = scanUserFolder(scan.takeInput(clock.now()));
+    }
+    ASSERT_EQ(first.entries.size(), 1u);
+    EXPECT_EQ(first.newlyUnmarked.size(), 1u);
+    scan.applyUserPass(first);
+    const FullDisk full;
+    EXPECT_TRUE(scanUserFolder(scan.takeInput(clock.now())).entries.empty());
+}
+
 } // namespace vt

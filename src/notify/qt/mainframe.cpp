@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QSocketNotifier>
 #include <QWidget>
+#include <mutex>
 
 #include "notify/framemessages.h"
 #include "notify/qt/notificationdlg.h"
@@ -16,6 +17,7 @@
 #include "settings/qt/programlauncher.h"
 #include "settings/qt/qtfonts.h"
 #include "platform/qt/qtstrings.h"
+#include "platform/log.h"
 #include "platform/registry.h"
 #include "platform/sound.h"
 #include "platform/messagebox.h"
@@ -29,6 +31,13 @@ namespace vt {
 namespace {
 
 constexpr int kExitRetryMs = 250;
+
+constexpr const char *kUserPassKey = "user folder";
+
+std::string shareKey(const std::string &path)
+{
+    return "shared folder " + path;
+}
 
 // Windows message numbers of the tray callback's mouse messages.
 constexpr std::int64_t kLeftDoubleClick = 0x203;
@@ -61,6 +70,11 @@ ExternalPrograms externalPrograms(const ConfigRecord &r)
 
 } // namespace
 
+struct CMainFrame::RegistryGate {
+    std::mutex mutex;
+    Registry *registry = nullptr;
+};
+
 CMainFrame::CMainFrame(Services services, QObject *parent)
     : QObject(parent),
       m_clock(services.clock),
@@ -68,6 +82,7 @@ CMainFrame::CMainFrame(Services services, QObject *parent)
       m_config(services.config),
       m_sound(services.sound),
       m_scan(*this, services.clock),
+      m_registryGate(std::make_shared<RegistryGate>()),
       m_dayWatch(services.clock.now())
 {
     setObjectName(QString::fromLatin1(kMainWindowTitle));
@@ -91,11 +106,23 @@ CMainFrame::CMainFrame(Services services, QObject *parent)
     m_iconTimer.setInterval(kIconTimerMs);
     m_exitRetry.setInterval(kExitRetryMs);
     connect(&m_exitRetry, &QTimer::timeout, this, &CMainFrame::retryExit);
+    m_registryGate->registry = &m_registry;
+    m_runner = std::make_unique<PassRunner>([this] {
+        // On the pass's thread, while the runner stands: only posts.
+        QMetaObject::invokeMethod(this, [this] { takePassResults(); }, Qt::QueuedConnection);
+    });
     loadRegisteredLists();
 }
 
 CMainFrame::~CMainFrame()
 {
+    // Passes still reading (a shared folder that never answers) end on their
+    // own, with nothing of this frame left to reach.
+    m_runner.reset();
+    {
+        const std::lock_guard lock(m_registryGate->mutex);
+        m_registryGate->registry = nullptr;
+    }
     if (m_notification)
         delete m_notification.data();
 }
@@ -126,6 +153,11 @@ bool CMainFrame::create()
             [self, msg, pending] {
                 if (!self)
                     return;
+                if (msg.id == Msg::Reload && !self->m_closed) {
+                    // Answered once the rescan's user-folder results are in.
+                    self->runFullScan(true, [pending] { pending->send(0); });
+                    return;
+                }
                 self->handleMessage(msg);
                 pending->send(0);
             },
@@ -281,7 +313,7 @@ void CMainFrame::timerTick(int id)
             break;
         if (m_scan.nextCheckPassed())
             rescanFromClock();
-        m_scan.CheckSharedFolders(true);
+        checkSharedFolders();
         // A tray that came up after the program gets the icon soon.
         if (!m_tray->isShown())
             showDayIcon();
@@ -300,12 +332,270 @@ void CMainFrame::rescanFromClock()
     runFullScan(false);
 }
 
-void CMainFrame::runFullScan(bool mayAsk)
+void CMainFrame::runFullScan(bool mayAsk, std::function<void()> after)
 {
-    const bool previous = m_mayAsk;
-    m_mayAsk = mayAsk;
-    m_scan.RunFullScan();
-    m_mayAsk = previous;
+    if (m_closed)
+        return;
+    if (after)
+        m_afterNextPass.push_back(std::move(after));
+    if (m_scan.SuspendFlag) {
+        for (auto &f : std::exchange(m_afterNextPass, {}))
+            f();
+        return;
+    }
+    if (m_userPassRunning) {
+        // Once, right after the running pass: it may have read the files
+        // before the change that asked for this scan.
+        m_again = true;
+        m_againMayAsk = m_againMayAsk || mayAsk;
+        return;
+    }
+    startFullScan(mayAsk);
+}
+
+ScanInput CMainFrame::passInput()
+{
+    ScanInput in = m_scan.takeInput(m_clock.now());
+    in.categoryName = [gate = m_registryGate](char code, const std::filesystem::path &folder) {
+        const UserCategoryNames userNames = [&gate](char upper) -> std::optional<std::string> {
+            const std::lock_guard lock(gate->mutex);
+            return gate->registry ? userCategoryName(*gate->registry, upper) : std::nullopt;
+        };
+        return givenCategoryName(code, folder, userNames).value_or("Miscellaneous");
+    };
+    return in;
+}
+
+void CMainFrame::startFullScan(bool mayAsk)
+{
+    // A scan still waiting for a shared folder ends here; that folder's
+    // results are applied whenever they come.
+    finishFullScan();
+    fullScanStarted();
+    FullScan scan;
+    scan.ticket = m_nextTicket++;
+    scan.mayAsk = mayAsk;
+    scan.input = passInput();
+    ScanInput userInput = scan.input;
+    scan.input.unmarked.clear(); // the shared folders are never marked
+    m_fullScan = std::move(scan);
+    m_afterRunningPass = std::exchange(m_afterNextPass, {});
+    m_userPassRunning = m_runner->start(kUserPassKey, m_fullScan->ticket, [in = std::move(userInput)] {
+        ShareCheckResult r;
+        r.pass = scanUserFolder(in);
+        return r;
+    });
+    if (!m_userPassRunning) {
+        // The last user pass is still out after an exit wait gave up on it.
+        logDiagnostic("a scan of the user folder is still running; this one is skipped");
+        finishFullScan();
+    }
+}
+
+void CMainFrame::finishFullScan()
+{
+    if (!m_fullScan)
+        return;
+    const FullScan scan = std::move(*m_fullScan);
+    m_fullScan.reset();
+    if (scan.shareCount >= 1 && !scan.sounded && scan.input.settings.playSound)
+        playSound(scan.input.settings.soundFile);
+    m_scan.TodayFlag = scan.today;
+    fullScanFinished();
+}
+
+void CMainFrame::takePassResults()
+{
+    for (auto &done : m_runner->takeFinished()) {
+        if (done.key == kUserPassKey)
+            userPassDone(done.result.pass);
+        else
+            sharePassDone(done);
+    }
+}
+
+void CMainFrame::userPassDone(PassResult &result)
+{
+    m_userPassRunning = false;
+    if (m_closed || !m_fullScan)
+        return;
+    m_scan.applyUserPass(result);
+    m_scan.LastScanTime = timeStamp32FromEpoch(m_clock.now()).value_or(m_scan.LastScanTime);
+    runScheduleCheck();
+    const auto &settings = m_fullScan->input.settings;
+    if (result.count >= 1 && settings.playSound) {
+        playSound(settings.soundFile);
+        m_fullScan->sounded = true;
+    }
+    m_fullScan->today = result.today;
+    for (auto &f : std::exchange(m_afterRunningPass, {}))
+        f();
+    if (m_closed || !m_fullScan)
+        return; // a reply's handler may have ended the program
+    if (m_again && !m_scan.SuspendFlag) {
+        // The next scan reads the shared folders; this one leaves them.
+        m_again = false;
+        const bool mayAsk = std::exchange(m_againMayAsk, false);
+        startFullScan(mayAsk);
+        return;
+    }
+    m_again = false;
+    m_againMayAsk = false;
+    for (const auto &item : m_config.sharedFolders.items()) {
+        if (!item.notify || item.unavailable || item.path.empty())
+            continue;
+        const std::string key = shareKey(item.path);
+        if (startShareJob(item.path, false, true)) {
+            m_fullScan->pending.insert(key);
+        } else if (const auto job = m_shareJobs.find(key);
+                   job != m_shareJobs.end() && job->second.check && !m_stalled.count(key)) {
+            // A change check may not read the folder's occasions; this scan
+            // does once the check is back.
+            m_fullScan->pending.insert(key);
+            m_fullScan->afterCheck.insert(key);
+        }
+    }
+    if (m_fullScan->pending.empty())
+        finishFullScan();
+}
+
+bool CMainFrame::startShareJob(const std::string &path, bool check, bool notify)
+{
+    const std::string key = shareKey(path);
+    ShareJob job;
+    job.ticket = m_nextTicket++;
+    job.check = check;
+    job.path = path;
+    ScanInput in = check ? passInput() : m_fullScan->input;
+    in.unmarked.clear();
+    job.passNow = in.now;
+    const std::int64_t lastScan = m_scan.LastScanTime;
+    const int shown = displayedYear();
+    // A folder still being read from an earlier pass is not read again.
+    const bool started = m_runner->start(key, job.ticket, [in = std::move(in), path, check, notify, lastScan, shown] {
+        if (check)
+            return checkSharedFolder(in, path, notify, lastScan, shown);
+        ShareCheckResult r;
+        r.pass = scanSharedFolder(in, path);
+        return r;
+    });
+    if (!started)
+        return false;
+    m_shareJobs[key] = job;
+    QTimer::singleShot(kShareDeadlineMs, this, [this, key, ticket = job.ticket] { shareDeadline(key, ticket); });
+    return true;
+}
+
+void CMainFrame::shareDeadline(const std::string &key, std::uint64_t ticket)
+{
+    const auto it = m_shareJobs.find(key);
+    if (it == m_shareJobs.end() || it->second.ticket != ticket)
+        return; // answered in time
+    if (m_stalled.insert(key).second)
+        logDiagnostic("the shared folder " + it->second.path + " has not answered within " +
+                      std::to_string(kShareDeadlineMs / 1000) + " seconds; it is left out until it does");
+    if (m_fullScan && m_fullScan->pending.erase(key) && m_fullScan->pending.empty())
+        finishFullScan();
+}
+
+void CMainFrame::sharePassDone(const FinishedPass &done)
+{
+    const auto it = m_shareJobs.find(done.key);
+    if (it == m_shareJobs.end())
+        return;
+    const ShareJob job = it->second;
+    m_shareJobs.erase(it);
+    if (m_stalled.erase(done.key))
+        logDiagnostic("the shared folder " + job.path + " answered again");
+    if (m_closed)
+        return;
+    PassResult pass = done.result.pass;
+    const ScanSettings settings = m_fullScan ? m_fullScan->input.settings : scanSettings();
+    if (job.check) {
+        if (done.result.changed > m_scan.LastScanTime) {
+            sharedFoldersChanged();
+            m_scan.LastScanTime = timeStamp32FromEpoch(done.result.changed).value_or(m_scan.LastScanTime);
+        }
+        if (done.result.scanned && !pass.unreachable) {
+            m_scan.applySharePass(pass, job.passNow);
+            if (pass.count >= 1 && settings.playSound)
+                playSound(settings.soundFile);
+        }
+        if (m_fullScan && m_fullScan->afterCheck.erase(done.key) && m_fullScan->pending.count(done.key) &&
+            !startShareJob(job.path, false, true) && m_fullScan->pending.erase(done.key) &&
+            m_fullScan->pending.empty())
+            finishFullScan();
+        return;
+    }
+    const bool awaited = m_fullScan && m_fullScan->pending.count(done.key) != 0;
+    if (pass.unreachable) {
+        if (awaited && m_fullScan->mayAsk) {
+            // Asked here, one folder at a time; the scan waits for the answer.
+            m_askQueue.push_back(job.path);
+            askNextUnreachable();
+            return;
+        }
+    } else {
+        m_scan.applySharePass(pass, job.passNow);
+        if (awaited) {
+            m_fullScan->today = m_fullScan->today || pass.today;
+            m_fullScan->shareCount += pass.count;
+        } else if (pass.count >= 1 && settings.playSound) {
+            playSound(settings.soundFile); // back after its scan had ended
+        }
+    }
+    if (awaited && m_fullScan->pending.erase(done.key) && m_fullScan->pending.empty())
+        finishFullScan();
+}
+
+void CMainFrame::askNextUnreachable()
+{
+    if (m_asking)
+        return;
+    m_asking = true;
+    while (!m_askQueue.empty() && !m_closed) {
+        const std::string path = m_askQueue.front();
+        m_askQueue.pop_front();
+        const std::string key = shareKey(path);
+        const std::uint64_t ticket = m_fullScan ? m_fullScan->ticket : 0;
+        int index = -1;
+        const auto &items = m_config.sharedFolders.items();
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            if (items[i].path == path)
+                index = static_cast<int>(i);
+        }
+        std::filesystem::path reached;
+        if (index >= 0) {
+            // The question box spins an event loop: results and messages are
+            // handled meanwhile, and the scan may have ended by the answer.
+            const bool previous = std::exchange(m_mayAsk, true);
+            reached = m_config.sharedFolders.pathOf(index + 1, [this](const std::string &msg) {
+                return askUnreachableShare(msg);
+            });
+            m_mayAsk = previous;
+        }
+        const bool sameScan = m_fullScan && m_fullScan->ticket == ticket && m_fullScan->pending.count(key) != 0;
+        if (!sameScan)
+            continue;
+        if (reached.empty() || !startShareJob(path, false, true)) {
+            if (m_fullScan->pending.erase(key) && m_fullScan->pending.empty())
+                finishFullScan();
+        }
+    }
+    m_asking = false;
+}
+
+void CMainFrame::checkSharedFolders()
+{
+    if (m_closed || m_scan.SuspendFlag || m_userPassRunning)
+        return;
+    for (const auto &item : m_config.sharedFolders.items()) {
+        if (item.unavailable || item.path.empty())
+            continue;
+        if (m_fullScan && m_fullScan->pending.count(shareKey(item.path)))
+            continue;
+        (void)startShareJob(item.path, true, item.notify);
+    }
 }
 
 void CMainFrame::showDayIcon()
@@ -466,7 +756,13 @@ void CMainFrame::retryExit()
 
 void CMainFrame::closeNow()
 {
+    // A user-folder pass may be writing its marks: each is whole once
+    // written, and the pass is given a moment to end before the program does.
+    if (m_userPassRunning && !m_runner->waitFor(kUserPassKey, std::chrono::milliseconds(kExitWaitMs)))
+        logDiagnostic("the scan of the user folder did not end before the program");
     m_closed = true;
+    m_afterNextPass.clear();
+    m_afterRunningPass.clear();
     m_exitPending = false;
     m_exitRetry.stop();
     m_dayTimer.stop();

@@ -3,8 +3,14 @@
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
 #include <memory>
 #include <optional>
+#include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -12,6 +18,7 @@
 #include "notify/exitdecision.h"
 #include "notify/qt/notificationdlg.h"
 #include "notify/notificationscan.h"
+#include "notify/passrunner.h"
 #include "notify/registeredlists.h"
 #include "platform/clock.h"
 #include "platform/mailbox.h"
@@ -33,8 +40,12 @@ struct ConfigState;
 // seconds, 7 every ten minutes), the scan state and the notification
 // window, and it runs the scheduled programs after every full scan.
 //
-// Everything happens on the thread that owns it; messages from the mailbox
-// are queued behind whatever runs, so a message never runs inside a scan.
+// Everything happens on the thread that owns it but the scan's file work:
+// each pass (the user folder, each shared folder) reads on a thread of its
+// own from values taken here, and its results are applied here. The user
+// folder's reminders never wait for a shared folder; a shared folder that
+// has not answered within kShareDeadlineMs is left out of the scan and
+// logged, and is not read again until that read returns.
 class CMainFrame : public QObject, public ScanHost {
     Q_OBJECT
 public:
@@ -42,6 +53,9 @@ public:
     static constexpr int kDayTimerMs = 1000;
     static constexpr int kCheckTimerMs = 10000;
     static constexpr int kIconTimerMs = 600000;
+    static constexpr int kShareDeadlineMs = 10000;
+    // How long ending the program waits for a user-folder pass to finish.
+    static constexpr int kExitWaitMs = 3000;
 
     // Where a request to end the program came from.
     enum class ExitSource {
@@ -132,7 +146,20 @@ signals:
 private:
     void toggleSuspend();
     void showDayIcon();
-    void runFullScan(bool mayAsk);
+    // Starts a full scan, or asks for one after the running pass. `after`
+    // runs once the user folder's results of that scan have been applied
+    // (or at once when nothing scans); it is dropped if the frame closes.
+    void runFullScan(bool mayAsk, std::function<void()> after = {});
+    void startFullScan(bool mayAsk);
+    void finishFullScan();
+    ScanInput passInput();
+    bool startShareJob(const std::string &path, bool check, bool notify);
+    void takePassResults();
+    void userPassDone(PassResult &result);
+    void sharePassDone(const FinishedPass &done);
+    void shareDeadline(const std::string &key, std::uint64_t ticket);
+    void askNextUnreachable();
+    void checkSharedFolders();
     void rescanFromClock();
     void closeNow();
     QWidget *openDialog() const;
@@ -152,6 +179,41 @@ private:
     SoundPlayer &m_sound;
 
     NotificationScan m_scan;
+    // The registry as the pass threads see it: cleared when the frame goes,
+    // so a pass that outlives it asks nothing of a registry that is gone.
+    struct RegistryGate;
+    std::shared_ptr<RegistryGate> m_registryGate;
+    std::unique_ptr<PassRunner> m_runner;
+    // The full scan whose shared folders are still awaited.
+    struct FullScan {
+        std::uint64_t ticket = 0;
+        bool mayAsk = false;
+        ScanInput input; // what the shared folders' passes start from
+        bool today = false;
+        bool sounded = false;
+        int shareCount = 0;
+        std::set<std::string> pending; // keys of the shared folders awaited
+        // Awaited folders whose change check was running: read once it ends.
+        std::set<std::string> afterCheck;
+    };
+    std::optional<FullScan> m_fullScan;
+    // A shared folder's pass in flight, by key.
+    struct ShareJob {
+        std::uint64_t ticket = 0;
+        bool check = false; // the 10-second change check
+        std::string path;
+        std::int64_t passNow = 0;
+    };
+    std::map<std::string, ShareJob> m_shareJobs;
+    std::set<std::string> m_stalled;        // logged as not answering
+    std::deque<std::string> m_askQueue;     // unreachable folders to ask about
+    bool m_asking = false;
+    bool m_userPassRunning = false;
+    bool m_again = false;
+    bool m_againMayAsk = false;
+    std::uint64_t m_nextTicket = 1;
+    std::vector<std::function<void()>> m_afterNextPass;
+    std::vector<std::function<void()>> m_afterRunningPass;
     DayWatch m_dayWatch;
     RegisteredLists m_lists;
     std::unique_ptr<CTrayIcon> m_tray;
