@@ -725,7 +725,6 @@ TEST_F(Scan, ARecordChangedBeforeItsMarkIsAnnouncedOnceAndLeftAsItIs)
     EXPECT_EQ(test::readFile(path), encodeToBytes(r)) << "the other program's bytes stand";
 }
 
-} // namespace
 // A pass is a plain function: it reads and marks files and hands back what
 // it found; nothing is announced or changed in the scan until the owner
 // applies the result, and a shared pass never marks.
@@ -787,4 +786,5 @@ TEST_F(Scan, UnmarkedNotesComeBackWithTheResult)
     EXPECT_TRUE(scanUserFolder(scan.takeInput(clock.now())).entries.empty());
 }
 
+} // namespace
 } // namespace vt
