@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "bridgeloader.h"
+#include "display/monthcontent.h"
 #include "notify/notificationscan.h"
 #include "notify/snoozestore.h"
 #include "platform/clock.h"
@@ -206,6 +207,27 @@ protected:
         return out;
     }
 
+    // The lines the calendar's December 2005 page shows on the 5th, from the
+    // user folder and the shared folders its shares.vdb lists.
+    static Texts shownOnTheMonthPage(const std::filesystem::path &user)
+    {
+        MonthRequest request;
+        request.userFolder = user;
+        SharedFolderList shares;
+        shares.load(user);
+        for (int i = 0; i < shares.count(); ++i) {
+            if (const auto *item = shares.item(i))
+                request.sharedFolders.push_back({item->path, item->canSave, ""});
+        }
+        request.year = 2005;
+        request.month = 12;
+        const MonthContent month = loadMonth(request);
+        Texts out;
+        for (const auto &line : month.tile(month.grid.tileForDay(5)).lines)
+            out.push_back(line.message);
+        return out;
+    }
+
     static std::string missing(const Texts &want, const Texts &got, const char *by)
     {
         std::string out;
@@ -249,6 +271,7 @@ TEST_P(SpecialFiles, ScanAndEnumerationGoOnAndWritersRefuse)
                 announced.push_back(e.text);
             std::string out = missing(required(true), announced, "scan");
             out += missing(required(false), listedByBridge(), "calbridge");
+            out += missing(required(false), shownOnTheMonthPage(user), "the month page");
             if (save(file, folder))
                 out += "saved through it; ";
             return out;
