@@ -276,7 +276,7 @@ struct NotificationScan::Pass {
                                    OccasionAnnouncement{true, annual && (birthday || anniversary), annual, coming},
                                    nowEpoch);
         } else {
-            announce(textEntry(r.message, category() + " - in advance", nowEpoch));
+            announce(sharedAdvanceEntry(r.message, category(), nowEpoch));
         }
         return true;
     }
