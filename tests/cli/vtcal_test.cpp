@@ -8,6 +8,7 @@
 #include "platform/clock.h"
 #include "platform/localtime.h"
 #include "platform/registry.h"
+#include "settings/configfile.h"
 #include "settings/registrylayout.h"
 #include "settings/sharedfolders.h"
 #include "store/events.h"
@@ -233,6 +234,40 @@ TEST_F(Vtcal, DueChangesNothingWithoutMark)
     const Outcome atTime = run({"due", "--mark", "--at", "2026-12-24 18:01"});
     EXPECT_EQ(atTime.out, "2026-12-24 18:00  Meeting: Dentist\n");
     EXPECT_EQ(run({"due", "--mark", "--at", "2026-12-24 18:30"}).out, "");
+}
+
+TEST_F(Vtcal, DueListsTheNotifiedSharedFoldersSinceTheCalendarsLastScan)
+{
+    const auto family = root.path() / "family";
+    save(family, PairLocation::ofYear(family, 2026),
+         test::sampleOccasion({2026, 12, 24, 10, 0, DateFlag::HasTime}, 'S', 1, "Brunch"));
+    save(family, PairLocation::ofYear(family, 2026),
+         test::sampleOccasion({2026, 12, 25, 12, 0, DateFlag::HasTime}, 'S', 2, "Lunch"));
+    save(family, PairLocation::ofYear(family, 2026),
+         test::sampleOccasion({2026, 12, 23, 10, 0, DateFlag::HasTime}, 'S', 1, "Before the last scan"));
+    std::filesystem::remove(family / ".vtcal.lock");
+    SharedFolderRecord share;
+    share.id = 1;
+    share.title = "Family";
+    share.path = family.string();
+    share.notify = true;
+    test::writeFile(root.path() / SharedFolderList::kFileName, encodeToBytes(share));
+    ConfigRecord config;
+    config.AllowRecurring = 1;
+    config.ShowNotificationDialog = 0; // vtcal lists what is due all the same
+    config.SharedLastNotified = makeDateValue(2026, 12, 24, 0, 0, 0);
+    test::writeFile(root.path() / "calendar.cfg", encodeConfigFile(config, CommonHolidayFlags{}));
+    const auto before = dataFiles(family);
+
+    const Outcome r = run({"due", "--json", "--at", "2026-12-24 12:30"});
+    EXPECT_EQ(r.code, ExitCode::Ok) << r.err;
+    EXPECT_EQ(r.out, R"([{"caption":"Special","text":"Brunch","date":"2026-12-24","time":"12:30","advance":false},)"
+                     R"({"caption":"Special - in advance","text":"Lunch","date":"2026-12-24","time":"12:30","advance":true}])"
+                     "\n");
+    // Shared folders are read, never marked, with or without --mark.
+    EXPECT_EQ(run({"due", "--json", "--mark", "--at", "2026-12-24 12:30"}).out, r.out);
+    EXPECT_EQ(dataFiles(family), before);
+    EXPECT_FALSE(std::filesystem::exists(family / ".vtcal.lock"));
 }
 
 TEST_F(Vtcal, DueAtTheClocksMomentByDefault)
