@@ -62,6 +62,7 @@ NotificationEntry occasionEntry(const OccasionRecord &r, const PairLocation &pai
     const DateValue nowValue = dateValueFromEpoch(now);
     const auto nowFields = readDateValue(nowValue);
     const auto day = nowFields ? occurrenceDay(*date, how, *nowFields) : std::nullopt;
+    e.advance = how.advance;
     if (how.advance) {
         if (date->second & DateFlag::AdvanceInHours)
             e.caption = advanceCaption(e.caption, r.notify - 1, "hour");
@@ -116,6 +117,7 @@ NotificationEntry recurringEntry(const RecurringRecord &r, const std::filesystem
     e.text = r.message;
     e.time = dateValueFromEpoch(now);
     e.caption = categoryName;
+    e.advance = advance;
     if (advance) {
         static constexpr const char *kUnits[] = {"day", "hour", "minute"};
         const char *unit = r.advanceUnit >= 0 && r.advanceUnit <= 2 ? kUnits[r.advanceUnit] : "day";
@@ -131,6 +133,13 @@ NotificationEntry textEntry(const std::string &text, const std::string &caption,
     e.text = text;
     e.caption = caption;
     e.time = dateValueFromEpoch(now);
+    return e;
+}
+
+NotificationEntry sharedAdvanceEntry(const std::string &text, const std::string &caption, std::int64_t now)
+{
+    NotificationEntry e = textEntry(text, caption + " - in advance", now);
+    e.advance = true;
     return e;
 }
 

@@ -34,6 +34,8 @@ struct NotificationEntry {
     int kind = NotifyKind::Text;
     // 0 = may not be snoozed again, 1 = fresh, n > 1 = back from snooze n - 1 times.
     int count = 1;
+    // An advance notice, announced before the occasion's own time.
+    bool advance = false;
     // The file pair, event file or recurring occasion the entry came from,
     // in its folder (Remove works there); empty for text entries.
     EntrySource source;

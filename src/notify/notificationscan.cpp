@@ -291,7 +291,7 @@ struct Pass {
                                    OccasionAnnouncement{true, annual && (birthday || anniversary), annual, coming},
                                    nowEpoch);
         } else {
-            announce(textEntry(r.message, category() + " - in advance", nowEpoch));
+            announce(sharedAdvanceEntry(r.message, category(), nowEpoch));
         }
         return true;
     }

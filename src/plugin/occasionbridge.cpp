@@ -75,6 +75,21 @@ bool bridgeSaveOccasion(Registry &registry, const BridgeOccasion &occasion, std:
     const auto fields = readDateValue(stored);
     if (!fields)
         return false;
+    OccasionRecord record;
+    record.date = stored;
+    record.lastNotified = initialLastNotified(stored, fields->year, clock);
+    record.category = static_cast<char>(occasion.category & 0xFF);
+    record.notify = static_cast<std::int16_t>(occasion.notify & 0xFFFF);
+    record.message = std::string(occasion.message.substr(0, kMessageWidth - 1));
+    return bridgeAppendOccasion(registry, record, false, user, (occasion.flags & SaveFlag::TellProgram) != 0);
+}
+
+bool bridgeAppendOccasion(Registry &registry, const OccasionRecord &record, bool annual,
+                          std::optional<std::string_view> user, bool tellProgram)
+{
+    const auto fields = readDateValue(record.date);
+    if (!fields)
+        return false;
     // Never a folder relative to whatever the calling program's working
     // directory happens to be.
     const auto folder = bridgeUserPath(registry, user);
@@ -83,19 +98,13 @@ bool bridgeSaveOccasion(Registry &registry, const BridgeOccasion &occasion, std:
     std::error_code ec;
     std::filesystem::create_directory(*folder, ec);
 
-    OccasionRecord record;
-    record.date = stored;
-    record.lastNotified = initialLastNotified(stored, fields->year, clock);
-    record.category = static_cast<char>(occasion.category & 0xFF);
-    record.notify = static_cast<std::int16_t>(occasion.notify & 0xFFFF);
-    record.message = std::string(occasion.message.substr(0, kMessageWidth - 1));
-    if (!appendOccasion(PairLocation::ofYear(*folder, fields->year), record).ok)
+    const auto pair = annual ? PairLocation::annual(*folder) : PairLocation::ofYear(*folder, fields->year);
+    if (!appendOccasion(pair, record).ok)
         return false;
 
     // The occasion is saved either way; a calendar that is not running reads
     // it at its next start.
-    if ((occasion.flags & SaveFlag::TellProgram) &&
-        !sendMessage(kMainWindowTitle, WindowMessage{Msg::Reload, 0, 0}, kReloadTimeout))
+    if (tellProgram && !sendMessage(kMainWindowTitle, WindowMessage{Msg::Reload, 0, 0}, kReloadTimeout))
         logDiagnostic("no running calendar answered the reload after a save");
     return true;
 }

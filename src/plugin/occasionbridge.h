@@ -11,6 +11,7 @@
 #include "platform/clock.h"
 #include "platform/registry.h"
 #include "store/datevalue.h"
+#include "store/records.h"
 
 namespace vt {
 
@@ -49,5 +50,13 @@ DateValue bridgeStoredDate(const DateValue &date, std::int32_t flags);
 // name or files that cannot be written.
 bool bridgeSaveOccasion(Registry &registry, const BridgeOccasion &occasion, std::optional<std::string_view> user,
                         const Clock &clock);
+
+// Appends a record built by the caller to the user's folder (made when
+// missing): to the annual pair when `annual`, else to vtcal<year of its
+// date>. With `tellProgram`, sends the reload message to a running calendar.
+// False for a bad user name, an unusable folder or files that cannot be
+// written.
+bool bridgeAppendOccasion(Registry &registry, const OccasionRecord &record, bool annual,
+                          std::optional<std::string_view> user, bool tellProgram);
 
 } // namespace vt

@@ -54,25 +54,38 @@ bool isFolder(const std::filesystem::path &p)
 
 } // namespace
 
+std::optional<std::vector<OccasionRecord>> selectedPairOccasions(const std::filesystem::path &folder,
+                                                                 const DayQuery &query, PairRead how)
+{
+    const auto location = query.year != 0 ? PairLocation::ofYear(folder, query.year) : PairLocation::annual(folder);
+    // A pair that cannot be read at all counts as missing.
+    if (const auto pair = readPair(location, how))
+        return selectedRecords(*pair, query);
+    return std::vector<OccasionRecord>{};
+}
+
+std::vector<OccasionRecord> recurringOccasionsOnDay(const std::filesystem::path &folder, int year, int month, int day)
+{
+    std::vector<OccasionRecord> out;
+    for (const auto &entry : readRecurring(folder)) {
+        for (const TimeStamp32 moment : occurrencesOnDay(entry.record, year, month, day))
+            out.push_back(occurrenceRecord(entry.record, moment));
+    }
+    return out;
+}
+
 std::vector<OccasionRecord> collectFolderOccasions(const std::filesystem::path &folder, const DayQuery &query,
                                                    PairRead how)
 {
-    std::vector<OccasionRecord> out;
-    const auto location = query.year != 0 ? PairLocation::ofYear(folder, query.year) : PairLocation::annual(folder);
-    // A pair that cannot be read at all counts as missing; its recurring
-    // occasions still come.
-    if (const auto pair = readPair(location, how)) {
-        auto selected = selectedRecords(*pair, query);
-        if (!selected)
-            return {};
-        out = std::move(*selected);
-    }
+    auto selected = selectedPairOccasions(folder, query, how);
+    if (!selected)
+        return {};
+    auto out = std::move(*selected);
+    // A pair that cannot be read still lets the recurring occasions come.
     if (query.year == 0)
         return out;
-    for (const auto &entry : readRecurring(folder)) {
-        for (const TimeStamp32 moment : occurrencesOnDay(entry.record, query.year, query.month, query.day))
-            out.push_back(occurrenceRecord(entry.record, moment));
-    }
+    auto recurring = recurringOccasionsOnDay(folder, query.year, query.month, query.day);
+    out.insert(out.end(), std::make_move_iterator(recurring.begin()), std::make_move_iterator(recurring.end()));
     return out;
 }
 

@@ -22,6 +22,17 @@ struct DayQuery {
     int day = 1;
 };
 
+// The parts of collectFolderOccasions, for callers that tell them apart (the
+// command line names each occasion's source). The selected records of the
+// pair in index order: an empty list when the pair cannot be read, nullopt
+// when an entry points at a record that is not there in full.
+std::optional<std::vector<OccasionRecord>> selectedPairOccasions(const std::filesystem::path &folder,
+                                                                 const DayQuery &query,
+                                                                 PairRead how = PairRead::Repairing);
+// One record per occurrence of the folder's recurring occasions on the day,
+// in recur.vdb order.
+std::vector<OccasionRecord> recurringOccasionsOnDay(const std::filesystem::path &folder, int year, int month, int day);
+
 // What one folder holds for the date: the selected records of the pair in
 // index order, then one record per recurring occurrence in recur.vdb order
 // (its date carries the has-time flag in the seconds, its lastNotified is all

@@ -1,0 +1,12 @@
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "cli/vtcal.h"
+#include "platform/clock.h"
+
+int main(int argc, char **argv)
+{
+    std::vector<std::string> args(argv + 1, argv + argc);
+    return vt::runVtcal(args, std::cout, std::cerr, vt::systemClock());
+}

@@ -1,0 +1,292 @@
+#include "cli/vtcal.h"
+
+#include <cstdio>
+#include <ostream>
+
+#include "cli/addoccasion.h"
+#include "cli/cliargs.h"
+#include "cli/daylisting.h"
+#include "cli/duelisting.h"
+#include "cli/json.h"
+#include "platform/codepage.h"
+#include "platform/dataroot.h"
+#include "platform/localtime.h"
+#include "platform/registry.h"
+#include "platform/version.h"
+#include "plugin/occasionbridge.h"
+#include "plugin/userbridge.h"
+#include "settings/registrylayout.h"
+#include "settings/username.h"
+#include "store/categories.h"
+
+namespace vt {
+namespace {
+
+constexpr const char *kHelp = R"(Usage: vtcal [OPTIONS] COMMAND [ARGUMENTS]
+
+Reads and writes the occasions of Vantorel Calendar, in the same data folder
+as the calendar itself.
+
+Commands:
+  day YYYY-MM-DD          every occasion of the day, from the user folder and
+                          each shared folder, with recurring occasions and events
+  due [--at "YYYY-MM-DD HH:MM"] [--mark]
+                          what the calendar would announce at that moment (now
+                          by default); with --mark it is marked as announced,
+                          without it nothing changes
+  add DATE [TIME] TEXT [--category CODE] [--yearly | --monthly]
+                       [--advance N(m|h|d)] [--years N]
+                          adds an occasion and tells a running calendar
+
+Options:
+  --user NAME   the calendar user (default: the calendar's current user)
+  --json        print one JSON document
+  --help        show this help
+  --version     show the version
+
+Exit codes: 0 success, 1 error, 2 usage error.
+)";
+
+std::string twoDigits(int v)
+{
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%02d", v);
+    return buf;
+}
+
+std::string dateText(int y, int m, int d)
+{
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", y, m, d);
+    return buf;
+}
+
+std::string timeText(int h, int m)
+{
+    return twoDigits(h) + ":" + twoDigits(m);
+}
+
+struct Session {
+    const CliArgs &args;
+    std::ostream &out;
+    std::ostream &err;
+    const Clock &clock;
+    Registry &registry;
+
+    int usage(const std::string &message)
+    {
+        err << "vtcal: " << message << "\nTry 'vtcal --help'.\n";
+        return ExitCode::Usage;
+    }
+
+    int failure(const std::string &message)
+    {
+        err << "vtcal: " << message << "\n";
+        return ExitCode::Error;
+    }
+
+    // The user the command works for, as the registry spells it; the
+    // calendar's current user unless --user names one.
+    std::optional<std::string> userName(int &exitCode)
+    {
+        const auto given = args.value("--user");
+        if (!given)
+            return bridgeCurrentUser(registry);
+        const std::string name = utf8ToCp1252(*given);
+        if (name == kDefaultUserName)
+            return name;
+        if (!isValidUserName(name)) {
+            exitCode = usage("not a valid user name: " + *given);
+            return std::nullopt;
+        }
+        // A mistyped name would otherwise make a new, empty user.
+        if (!registry.open(RegRoot::Machine, userKeyPath(name), RegKey::Access::Read)) {
+            exitCode = failure("no calendar user is called " + *given);
+            return std::nullopt;
+        }
+        return name;
+    }
+
+    std::optional<std::filesystem::path> userFolder(const std::string &name, int &exitCode)
+    {
+        const auto folder = bridgeUserPath(registry, name);
+        if (!folder || folder->empty() || std::filesystem::path(*folder).is_relative()) {
+            exitCode = failure("the folder of user " + cp1252ToUtf8(name) + " is not known");
+            return std::nullopt;
+        }
+        return std::filesystem::path(*folder);
+    }
+
+    int day()
+    {
+        if (args.positionals.size() != 1)
+            return usage("day takes one date, YYYY-MM-DD");
+        const auto date = parseCliDate(args.positionals[0]);
+        if (!date || date->year < 1)
+            return usage("not a date: " + args.positionals[0] + " (use YYYY-MM-DD)");
+        int code = ExitCode::Ok;
+        const auto name = userName(code);
+        if (!name)
+            return code;
+        const auto folder = userFolder(*name, code);
+        if (!folder)
+            return code;
+        const auto items = listDay(registry, *folder, date->year, date->month, date->day);
+        const std::string day = dateText(date->year, date->month, date->day);
+        if (args.has("--json")) {
+            JsonWriter json;
+            json.beginArray();
+            for (const auto &item : items) {
+                json.beginObject().key("date").string(day).key("time");
+                item.hour ? json.string(timeText(*item.hour, item.minute)) : json.null();
+                json.key("text").string(cp1252ToUtf8(item.text)).key("category");
+                item.category ? json.string(cp1252ToUtf8(std::string(1, *item.category))) : json.null();
+                json.key("categoryName");
+                item.category ? json.string(cp1252ToUtf8(item.categoryName)) : json.null();
+                json.key("source").string(item.source).key("folder").string(cp1252ToUtf8(item.folder));
+                json.endObject();
+            }
+            json.endArray();
+            out << json.text() << "\n";
+            return ExitCode::Ok;
+        }
+        for (const auto &item : items) {
+            out << (item.hour ? timeText(*item.hour, item.minute) : std::string(5, ' ')) << "  "
+                << cp1252ToUtf8(item.text);
+            if (item.category)
+                out << "  (" << cp1252ToUtf8(item.categoryName) << ")";
+            else
+                out << "  (" << item.source << " event)";
+            if (!item.folder.empty())
+                out << "  [" << cp1252ToUtf8(item.folder) << "]";
+            out << "\n";
+        }
+        return ExitCode::Ok;
+    }
+
+    int due()
+    {
+        if (!args.positionals.empty())
+            return usage("due takes no arguments but its options");
+        std::int64_t moment = clock.now();
+        if (const auto at = args.value("--at")) {
+            const auto date = at->size() == 16 && (*at)[10] == ' ' ? parseCliDate(at->substr(0, 10)) : std::nullopt;
+            const auto time = date ? parseCliTime(at->substr(11)) : std::nullopt;
+            const auto epoch = time ? localToEpoch(LocalFields{date->year, date->month, date->day, time->hour,
+                                                               time->minute, 0})
+                                    : std::nullopt;
+            if (!epoch)
+                return usage("--at takes \"YYYY-MM-DD HH:MM\"");
+            moment = *epoch;
+        }
+        int code = ExitCode::Ok;
+        const auto name = userName(code);
+        if (!name)
+            return code;
+        const auto folder = userFolder(*name, code);
+        if (!folder)
+            return code;
+        const auto result = listDue(registry, DueRequest{*folder, *name, moment, args.has("--mark")});
+        if (!result.ok)
+            return failure(result.error);
+        if (args.has("--json")) {
+            JsonWriter json;
+            json.beginArray();
+            for (const auto &item : result.items) {
+                json.beginObject()
+                    .key("caption")
+                    .string(cp1252ToUtf8(item.caption))
+                    .key("text")
+                    .string(cp1252ToUtf8(item.text))
+                    .key("date")
+                    .string(dateText(item.date.year, item.date.month, item.date.day))
+                    .key("time");
+                item.hasTime ? json.string(timeText(item.date.hour, item.date.minute)) : json.null();
+                json.key("advance").boolean(item.advance).endObject();
+            }
+            json.endArray();
+            out << json.text() << "\n";
+            return ExitCode::Ok;
+        }
+        for (const auto &item : result.items) {
+            out << dateText(item.date.year, item.date.month, item.date.day) << " "
+                << (item.hasTime ? timeText(item.date.hour, item.date.minute) : std::string(5, ' ')) << "  "
+                << cp1252ToUtf8(item.caption) << ": " << cp1252ToUtf8(item.text) << "\n";
+        }
+        return ExitCode::Ok;
+    }
+
+    int add()
+    {
+        std::string error;
+        const auto occasion = buildNewOccasion(args, clock, error);
+        if (!occasion)
+            return usage(error);
+        int code = ExitCode::Ok;
+        const auto name = userName(code);
+        if (!name)
+            return code;
+        if (!bridgeAppendOccasion(registry, occasion->record, occasion->annual, *name, true))
+            return failure("the occasion could not be saved (is the user folder writable?)");
+        return ExitCode::Ok;
+    }
+};
+
+} // namespace
+
+int runVtcal(const std::vector<std::string> &argv, std::ostream &out, std::ostream &err, const Clock &clock)
+{
+    std::string error;
+    const auto args = parseCliArgs(argv, error);
+    if (!args) {
+        err << "vtcal: " << error << "\nTry 'vtcal --help'.\n";
+        return ExitCode::Usage;
+    }
+    if (args->has("--help")) {
+        out << kHelp;
+        return ExitCode::Ok;
+    }
+    if (args->has("--version")) {
+        out << "vtcal " << kVersionText << "\n";
+        return ExitCode::Ok;
+    }
+    if (args->command.empty()) {
+        err << "vtcal: no command given\nTry 'vtcal --help'.\n";
+        return ExitCode::Usage;
+    }
+    const auto *allowed = optionsOf(args->command);
+    if (!allowed) {
+        err << "vtcal: unknown command " << args->command << "\nTry 'vtcal --help'.\n";
+        return ExitCode::Usage;
+    }
+    for (const auto &[option, value] : args->values) {
+        if (option != "--user" && !allowed->count(option)) {
+            err << "vtcal: " << args->command << " does not take " << option << "\nTry 'vtcal --help'.\n";
+            return ExitCode::Usage;
+        }
+    }
+    for (const auto &flag : args->flags) {
+        if (flag != "--json" && !allowed->count(flag)) {
+            err << "vtcal: " << args->command << " does not take " << flag << "\nTry 'vtcal --help'.\n";
+            return ExitCode::Usage;
+        }
+    }
+
+    if (ensureDataRoot().empty()) {
+        err << "vtcal: the data folder " << dataRoot().string() << " cannot be made\n";
+        return ExitCode::Error;
+    }
+    Registry registry(Registry::defaultFile());
+    if (!registry.isOpen()) {
+        err << "vtcal: the settings store " << Registry::defaultFile().string() << " cannot be opened\n";
+        return ExitCode::Error;
+    }
+    Session session{*args, out, err, clock, registry};
+    if (args->command == "day")
+        return session.day();
+    if (args->command == "due")
+        return session.due();
+    return session.add();
+}
+
+} // namespace vt
