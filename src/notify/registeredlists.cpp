@@ -4,6 +4,7 @@
 
 #include "notify/framemessages.h"
 #include "platform/registry.h"
+#include "settings/configrecord.h"
 #include "settings/programlists.h"
 
 namespace vt {
@@ -103,6 +104,12 @@ std::string externalProgramPath(const ExternalPrograms &external, int commandId)
     case FrameCmd::CustomProgram: return external.customPath;
     default: return {};
     }
+}
+
+ExternalPrograms externalPrograms(const ConfigRecord &r)
+{
+    return {r.TodoProgramPath, r.DiaryProgramPath, r.AddressBookProgramPath, r.CustomProgramCaption,
+            r.CustomProgramPath};
 }
 
 } // namespace vt

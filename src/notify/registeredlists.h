@@ -7,6 +7,7 @@
 namespace vt {
 
 class Registry;
+struct ConfigRecord;
 
 // The programs, tools and users other software registered in the machine
 // branch, as the menus show them: each list sorted by name (byte order, a
@@ -54,6 +55,9 @@ struct ExternalPrograms {
     std::string customCaption = "Custom";
     std::string customPath;
 };
+
+// The four external programs as the configuration holds them.
+ExternalPrograms externalPrograms(const ConfigRecord &r);
 
 // One line of the tray menu's "Programs" submenu; id 0 is a separator.
 struct ProgramMenuItem {

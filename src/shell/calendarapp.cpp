@@ -22,6 +22,7 @@
 #include "platform/messagebox.h"
 #include "settings/configuration.h"
 #include "shell/aboutdialog.h"
+#include "shell/calendarwindowholder.h"
 #include "shell/startswitch.h"
 #include "shell/startup.h"
 
@@ -104,6 +105,7 @@ int runCalendar(int argc, char *argv[])
                                                : ReachAnswer::Cancel;
                                 }};
     startUpConfiguration(config, env, programFolder);
+    CalendarWindowHolder calendar(frame, config, systemClock(), registry, env.paths.resources);
 
     // The first full scan, after the configuration is known.
     if (!postMessage(kMainWindowTitle, {Msg::Reload, 0, 0}))

@@ -1,5 +1,7 @@
 #include "notify/qt/mainframe.h"
 
+#include "notify/qt/calendarwindow.h"
+
 #include <QApplication>
 #include <QCursor>
 #include <QDialog>
@@ -60,12 +62,6 @@ void bringToFront(QWidget *w)
     w->show();
     w->raise();
     w->activateWindow();
-}
-
-ExternalPrograms externalPrograms(const ConfigRecord &r)
-{
-    return {r.TodoProgramPath, r.DiaryProgramPath, r.AddressBookProgramPath, r.CustomProgramCaption,
-            r.CustomProgramPath};
 }
 
 } // namespace
@@ -203,13 +199,15 @@ void CMainFrame::handleMessage(const WindowMessage &msg)
             m_tray->menu()->popup(QCursor::pos());
         break;
     case FrameMsg::OpenCalendar:
-        emit openCalendarRequested(static_cast<int>(msg.wParam), static_cast<int>(msg.lParam));
+        openCalendar(static_cast<int>(msg.wParam), static_cast<int>(msg.lParam));
         break;
-    case FrameMsg::ShowFind:
     case FrameMsg::RefreshCalendar:
-    case FrameMsg::ShowRecurring:
-        // The calendar window and the find dialog are not part of the
-        // program yet; these messages are accepted and have nothing to act on.
+        if (m_calendar && m_calendar->isOpen() && !m_calendar->isMinimized())
+            m_calendar->refreshOccasions();
+        break;
+    case FrameMsg::ShowRecurring: openCalendar(13, 0); break;
+    case FrameMsg::ShowFind:
+        // The find dialog is not part of the program yet.
         break;
     default: break;
     }
@@ -223,7 +221,14 @@ void CMainFrame::onCommand(int id)
     case FrameCmd::Suspend: toggleSuspend(); break;
     case FrameCmd::About: emit aboutRequested(); break;
     case FrameCmd::Exit: requestExit(ExitSource::Menu); break;
-    case FrameCmd::OpenCalendar: emit openCalendarRequested(0, 0); break;
+    case FrameCmd::OpenCalendar: openCalendar(0, 0); break;
+    case FrameCmd::RecurringEvents: openCalendar(13, 0); break;
+    case FrameCmd::TodoPage: openCalendar(m_config.record.ShowTodoTab ? 14 : 0, 0); break;
+    case FrameCmd::PreviousYear:
+    case FrameCmd::NextYear:
+        if (m_calendar && m_calendar->isOpen())
+            m_calendar->stepYear(id == FrameCmd::NextYear);
+        break;
     case FrameCmd::TodoProgram:
     case FrameCmd::DiaryProgram:
     case FrameCmd::AddressBookProgram:
@@ -234,10 +239,16 @@ void CMainFrame::onCommand(int id)
         break;
     }
     default:
-        // The calendar's commands (open, pages, today lists, find, print,
-        // years) wait for the calendar window.
+        // Find, printing and the today lists come with their windows.
         break;
     }
+}
+
+void CMainFrame::openCalendar(int page, int year)
+{
+    if (m_calendar)
+        m_calendar->open(page, year);
+    emit openCalendarRequested(page, year);
 }
 
 void CMainFrame::startProgram(const std::string &command)
@@ -293,7 +304,12 @@ void CMainFrame::timerTick(int id)
         if (r.DailyDisplayOn && tick.now.hour == r.DailyDisplayHour && tick.now.minute == r.DailyDisplayMinute &&
             !(m_dailyOpening && sameDate(*m_dailyOpening, tick.now))) {
             m_dailyOpening = tick.now;
-            emit openCalendarRequested(0, 0);
+            openCalendar(0, 0);
+        }
+        if (tick.newDay && m_calendar && m_calendar->isOpen()) {
+            const bool newMonth = !tick.previousDate || tick.previousDate->month != tick.now.month ||
+                                  tick.previousDate->year != tick.now.year;
+            m_calendar->dateChanged(newMonth, tick.now.month);
         }
         if (tick.newDay) {
             m_scan.NextCheckTime = farFuture();
@@ -761,6 +777,9 @@ void CMainFrame::closeNow()
     if (m_userPassRunning && !m_runner->waitFor(kUserPassKey, std::chrono::milliseconds(kExitWaitMs)))
         logDiagnostic("the scan of the user folder did not end before the program");
     m_closed = true;
+    // The calendar goes first, saving its last month, comments and place.
+    if (m_calendar)
+        m_calendar->close();
     m_afterNextPass.clear();
     m_afterRunningPass.clear();
     m_exitPending = false;
@@ -850,6 +869,11 @@ void CMainFrame::announce(NotificationEntry entry)
         services.isSuspended = [this] { return isSuspended(); };
         services.postReload = [this] {
             QMetaObject::invokeMethod(this, [this] { handleMessage({Msg::Reload, 0, 0}); }, Qt::QueuedConnection);
+        };
+        services.reloadDay = [this](const NotificationEntry &e) {
+            const auto fields = readDateValue(e.time);
+            if (fields && m_calendar && m_calendar->isOpen())
+                m_calendar->reloadDay(fields->year, fields->month, fields->day);
         };
         // Read at every repeat: the options may change while the window is open.
         services.currentSound = [this] {

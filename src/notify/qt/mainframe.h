@@ -30,6 +30,7 @@ class QWidget;
 namespace vt {
 
 class CTrayIcon;
+class CalendarWindow;
 class Registry;
 class SoundPlayer;
 struct ConfigState;
@@ -93,6 +94,9 @@ public:
     void timerTick(int id);
 
     void requestExit(ExitSource source);
+    // The calendar window the frame opens, refreshes and closes; not owned.
+    void setCalendarWindow(CalendarWindow *calendar) { m_calendar = calendar; }
+    CalendarWindow *calendarWindow() const { return m_calendar; }
     // A window of the program says what it is while it is open (the
     // settings sheet, a viewer, an editor), for the rules of "Exit". It is
     // forgotten when it is destroyed; while hidden it counts as closed.
@@ -145,6 +149,7 @@ signals:
 
 private:
     void toggleSuspend();
+    void openCalendar(int page, int year);
     void showDayIcon();
     // Starts a full scan, or asks for one after the running pass. `after`
     // runs once the user folder's results of that scan have been applied
@@ -224,6 +229,7 @@ private:
     QTimer m_iconTimer;
     QTimer m_exitRetry;
     QPointer<CNotificationDlg> m_notification;
+    CalendarWindow *m_calendar = nullptr;
     std::vector<std::pair<QPointer<QWidget>, OpenWindowKind>> m_registered;
     // The day the calendar was last opened by the daily opening.
     std::optional<LocalFields> m_dailyOpening;

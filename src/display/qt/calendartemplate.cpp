@@ -1,0 +1,236 @@
+#include "display/qt/calendartemplate.h"
+
+#include <QLabel>
+#include <QPainter>
+#include <QTimer>
+
+#include "display/qt/calendarcontext.h"
+#include "display/qt/commentedit.h"
+#include "display/qt/daytile.h"
+#include "display/qt/weeknumberstrip.h"
+#include "platform/qt/qtstrings.h"
+#include "rules/names.h"
+#include "settings/configuration.h"
+
+namespace vt {
+namespace {
+
+constexpr int kCaptionHeight = 15;
+constexpr int kWeekStripWidth = 19;
+
+} // namespace
+
+CCalendarTemplate::CCalendarTemplate(int month, CalendarContext &context, QWidget *parent)
+    : QWidget(parent), m_month(month), m_context(context)
+{
+    setObjectName(QStringLiteral("month%1").arg(month));
+    setAccessibleName(caption());
+    for (int i = 0; i < 7; ++i) {
+        auto *label = new QLabel(this);
+        label->setObjectName(QString::number(IdFirstCaption + i));
+        label->setAlignment(Qt::AlignCenter);
+        m_captions[static_cast<std::size_t>(i)] = label;
+    }
+    for (int n = 0; n < kTileCount; ++n) {
+        auto *tile = new CDayTile(kFirstTileId + n, &m_context.pictures(), this);
+        connect(tile, &CDayTile::activated, this, [this](int id) {
+            const auto &t = m_content.tile(id);
+            if (!t.empty() && !t.neighbour)
+                emit dayActivated(t.month, t.day);
+        });
+        m_tiles[static_cast<std::size_t>(n)] = tile;
+    }
+    m_comment = new CommentEdit(this);
+    m_comment->setAccessibleName(tr("Comment for %1").arg(caption()));
+    connect(m_comment, &CommentEdit::edited, this, &CCalendarTemplate::commitComment);
+    m_weekStrip = new WeekNumberStrip(this);
+    m_monthLabel = new QLabel(caption(), this);
+    m_monthLabel->setObjectName(QString::number(IdMonthLabel));
+    QFont garamond(QStringLiteral("Garamond"));
+    garamond.setPixelSize(50);
+    m_monthLabel->setFont(garamond);
+    m_monthLabel->hide();
+    setCaptions();
+    applyColours();
+}
+
+CCalendarTemplate::~CCalendarTemplate() = default;
+
+QString CCalendarTemplate::caption() const
+{
+    return fromCp1252(MonthName(m_month, m_context.config().record.Language));
+}
+
+CDayTile *CCalendarTemplate::tile(int id) const
+{
+    if (id < kFirstTileId || id > kLastTileId)
+        return nullptr;
+    return m_tiles[static_cast<std::size_t>(id - kFirstTileId)];
+}
+
+CDayTile *CCalendarTemplate::tileForDay(int day) const
+{
+    return tile(m_content.grid.tileForDay(day));
+}
+
+QLabel *CCalendarTemplate::caption(int column) const
+{
+    return (column >= 0 && column < 7) ? m_captions[static_cast<std::size_t>(column)] : nullptr;
+}
+
+void CCalendarTemplate::markForReload()
+{
+    m_reloadPending = true;
+    if (!isVisible() || m_reloadQueued)
+        return;
+    m_reloadQueued = true;
+    QTimer::singleShot(0, this, [this] {
+        m_reloadQueued = false;
+        if (m_reloadPending && isVisible())
+            reload();
+    });
+}
+
+void CCalendarTemplate::reload()
+{
+    m_reloadPending = false;
+    commitComment();
+    m_content = loadMonth(m_context.monthRequest(m_month));
+    const TilePaintSettings settings = m_context.tilePaintSettings(palette().color(QPalette::WindowText));
+    for (CDayTile *t : m_tiles) {
+        t->setPaintSettings(settings);
+        t->setContent(m_content.tile(t->id()));
+    }
+    updateWeekNumbers();
+    fillComment();
+    update();
+}
+
+void CCalendarTemplate::reloadDay(int day)
+{
+    if (day < 1 || day > 31)
+        return;
+    // The passes read whole files either way; refilling the month keeps
+    // every tile (neighbour days too) consistent with the files.
+    reload();
+}
+
+void CCalendarTemplate::commitComment()
+{
+    MonthComments &comments = m_context.comments();
+    if (!comments.isOpen() || comments.year() != m_context.displayedYear())
+        return;
+    if (comments.comment(m_month) != m_comment->storedText())
+        comments.setComment(m_month, m_comment->storedText());
+}
+
+void CCalendarTemplate::fillComment()
+{
+    const MonthComments &comments = m_context.comments();
+    m_comment->setStoredText(comments.isOpen() ? comments.comment(m_month) : std::string());
+}
+
+void CCalendarTemplate::setSheetMaximized(bool maximized)
+{
+    m_sheetMaximized = maximized;
+    m_monthLabel->setVisible(maximized);
+    m_monthLabel->setText(caption());
+    layoutGrid();
+}
+
+void CCalendarTemplate::setCaptions()
+{
+    const auto texts = weekdayCaptions(m_context.config().record.WeekStartDay, m_context.config().record.Language);
+    for (std::size_t i = 0; i < 7; ++i) {
+        m_captions[i]->setText(fromCp1252(texts[i]));
+        m_captions[i]->setAccessibleName(m_captions[i]->text());
+    }
+}
+
+void CCalendarTemplate::applyColours()
+{
+    const bool wallpaper = m_context.wallpaperOn();
+    const QColor text = m_context.textColour(QPalette().color(QPalette::WindowText));
+    for (QLabel *label : m_captions) {
+        QPalette pal = label->palette();
+        pal.setColor(QPalette::WindowText, text);
+        label->setPalette(pal);
+    }
+    QPalette pal = m_monthLabel->palette();
+    pal.setColor(QPalette::WindowText, text);
+    m_monthLabel->setPalette(pal);
+    m_comment->setOverWallpaper(wallpaper, text);
+}
+
+void CCalendarTemplate::layoutGrid()
+{
+    const bool weekNumbers = m_context.config().record.ShowWeekNumbers == 1;
+    const int margin = weekNumbers ? 20 : 0;
+    const int columnWidth = std::max(1, (width() - margin) / 7);
+    const int rowHeight = std::max(1, (height() - kCaptionHeight) / 6);
+    for (int n = 1; n <= kTileCount; ++n) {
+        int column = (n % 7) - 1;
+        if (column < 0)
+            column = 6;
+        const int row = (n - 1) / 7;
+        m_tiles[static_cast<std::size_t>(n - 1)]->setGeometry(margin + column * columnWidth,
+                                                               kCaptionHeight + row * rowHeight, columnWidth,
+                                                               rowHeight);
+    }
+    const QRect last = m_tiles[kTileCount - 1]->geometry();
+    if (m_sheetMaximized)
+        m_comment->setGeometry(last.x() + columnWidth + 1, last.y(), 300, std::min(70, rowHeight));
+    else
+        m_comment->setGeometry(last.x() + columnWidth + 1, last.y(), 5 * columnWidth - 1, rowHeight);
+    for (int i = 0; i < 7; ++i)
+        m_captions[static_cast<std::size_t>(i)]->setGeometry(margin + i * columnWidth, 0, columnWidth, kCaptionHeight);
+    const int bottom = last.bottom();
+    m_weekStrip->setGeometry(0, kCaptionHeight, kWeekStripWidth, bottom - kCaptionHeight + 1);
+    m_weekStrip->setVisible(weekNumbers);
+    if (m_sheetMaximized) {
+        m_monthLabel->adjustSize();
+        m_monthLabel->move(width() - m_monthLabel->width() - 20, height() - m_monthLabel->height() - 4);
+        m_monthLabel->raise();
+    }
+}
+
+void CCalendarTemplate::updateWeekNumbers()
+{
+    const int year = m_context.displayedYear();
+    const YearMonthDay today = m_context.today();
+    const std::optional<YearMonthDay> inYear = today.year == year ? std::optional(today) : std::nullopt;
+    m_weekStrip->setLabels(weekNumberLabels(year, m_month, inYear),
+                           m_context.textColour(palette().color(QPalette::WindowText)), m_context.wallpaperOn());
+}
+
+void CCalendarTemplate::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    layoutGrid();
+}
+
+void CCalendarTemplate::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    setCaptions();
+    layoutGrid();
+    markForReload();
+}
+
+void CCalendarTemplate::hideEvent(QHideEvent *event)
+{
+    commitComment();
+    for (CDayTile *t : m_tiles)
+        t->clearLines();
+    QWidget::hideEvent(event);
+}
+
+void CCalendarTemplate::paintEvent(QPaintEvent *)
+{
+    if (m_context.wallpaperOn() && m_context.paintWallpaper) {
+        QPainter p(this);
+        m_context.paintWallpaper(p, this);
+    }
+}
+
+} // namespace vt

@@ -1,0 +1,89 @@
+#pragma once
+
+#include <QWidget>
+#include <array>
+
+#include "display/monthcontent.h"
+
+class QLabel;
+
+namespace vt {
+
+class CalendarContext;
+class CDayTile;
+class CommentEdit;
+class WeekNumberStrip;
+
+// One month page of the calendar window: 37 day tiles (1004..1040) placed
+// by the week start, the weekday captions (1130..1136), the comment edit
+// (2013), the week-number strip (12) and the month label shown while the
+// window is maximized (1380).
+//
+// The page holds no occasions of its own: whenever it is marked for reload
+// it builds the month again from the files (loadMonth), on the event loop
+// after the mark and never inside a paint.
+class CCalendarTemplate : public QWidget {
+    Q_OBJECT
+public:
+    enum ControlId { IdComment = 2013, IdWeekNumbers = 12, IdMonthLabel = 1380, IdFirstCaption = 1130 };
+
+    CCalendarTemplate(int month, CalendarContext &context, QWidget *parent = nullptr);
+    ~CCalendarTemplate() override;
+
+    int month() const { return m_month; }
+    QString caption() const;
+    const MonthContent &content() const { return m_content; }
+    CDayTile *tile(int id) const;
+    CDayTile *tileForDay(int day) const;
+    CommentEdit *commentEdit() const { return m_comment; }
+    WeekNumberStrip *weekNumbers() const { return m_weekStrip; }
+    QLabel *caption(int column) const;
+    bool reloadPending() const { return m_reloadPending; }
+
+    // The tiles are to be filled again: at once when the page is shown,
+    // else when it is shown next.
+    void markForReload();
+    // Dates, holidays, colours and every occasion line of the month, from
+    // the files; then the comment and the week numbers.
+    void reload();
+    // After a change to one day (an edit, midnight): the day's tile is
+    // filled again with the rest of the month.
+    void reloadDay(int day);
+    // Typed comment text into the comment table (it is kept there for every
+    // save, reload and close).
+    void commitComment();
+    void setSheetMaximized(bool maximized);
+    // The weekday captions for the configured week start.
+    void setCaptions();
+    // The colours for text over the wallpaper, after a settings change.
+    void applyColours();
+
+signals:
+    // Return or a double click on a day of the month.
+    void dayActivated(int month, int day);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void layoutGrid();
+    void updateWeekNumbers();
+    void fillComment();
+
+    int m_month;
+    CalendarContext &m_context;
+    MonthContent m_content;
+    std::array<CDayTile *, kTileCount> m_tiles{};
+    std::array<QLabel *, 7> m_captions{};
+    CommentEdit *m_comment = nullptr;
+    WeekNumberStrip *m_weekStrip = nullptr;
+    QLabel *m_monthLabel = nullptr;
+    bool m_reloadPending = true;
+    bool m_reloadQueued = false;
+    bool m_sheetMaximized = false;
+};
+
+} // namespace vt

@@ -1,0 +1,342 @@
+#include "display/qt/daytile.h"
+
+#include <QFocusEvent>
+#include <QFontMetrics>
+#include <QFutureWatcher>
+#include <QHelpEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QToolTip>
+#include <QtConcurrent/QtConcurrentRun>
+#include <cstdio>
+
+#include "display/picturecells.h"
+#include "display/qt/tilepictures.h"
+#include "display/tilelayout.h"
+#include "platform/qt/qtstrings.h"
+#include "widgets/colourswatch.h"
+
+namespace vt {
+namespace {
+
+const QColor kTodayFill(0xBB, 0xFF, 0xFF);
+const QColor kTodayFrame(0, 0, 255);
+
+QFont smallArial()
+{
+    QFont f(QStringLiteral("Arial"));
+    f.setPixelSize(7);
+    return f;
+}
+
+QString dayNumberText(int day)
+{
+    char buf[8];
+    std::snprintf(buf, sizeof buf, day < 10 ? " %2d" : "%2d", day);
+    return QString::fromLatin1(buf);
+}
+
+constexpr int kWrap = Qt::TextWordWrap;
+
+} // namespace
+
+CDayTile::CDayTile(int id, const TilePictures *pictures, QWidget *parent)
+    : QWidget(parent), m_id(id), m_pictures(pictures), m_loadGeneration(std::make_shared<int>(0))
+{
+    setObjectName(QString::number(id));
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_Hover);
+    m_content.id = id;
+    describe();
+}
+
+CDayTile::~CDayTile() = default;
+
+void CDayTile::setContent(TileContent content)
+{
+    const bool pictureChanged = content.mark.imagePath != m_content.mark.imagePath;
+    m_content = std::move(content);
+    if (!m_content.id)
+        m_content.id = m_id;
+    if (pictureChanged) {
+        ++*m_loadGeneration;
+        m_loading = false;
+        m_custom.Clear();
+    }
+    m_lineRects.clear();
+    m_lineCut.clear();
+    m_overflow = false;
+    describe();
+    update();
+}
+
+void CDayTile::setPaintSettings(const TilePaintSettings &settings)
+{
+    m_settings = settings;
+    update();
+}
+
+void CDayTile::clearLines()
+{
+    m_content.lines.clear();
+    m_content.notListedCount = 0;
+    ++*m_loadGeneration;
+    m_loading = false;
+    m_custom.Clear();
+    m_lineRects.clear();
+    m_lineCut.clear();
+    m_overflow = false;
+    describe();
+    update();
+}
+
+void CDayTile::describe()
+{
+    setAccessibleName(fromCp1252(tileAccessibleName(m_content, m_settings.language)));
+    setAccessibleDescription(fromCp1252(tileAccessibleDescription(m_content)));
+}
+
+int CDayTile::lineAt(const QPoint &pos) const
+{
+    for (std::size_t i = 0; i < m_lineRects.size(); ++i) {
+        if (m_lineRects[i].contains(pos))
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+QColor CDayTile::lineColour(const TileLine &line) const
+{
+    if (m_settings.useOccasionColors && line.colour)
+        return colourFromRef(*line.colour);
+    return m_content.neighbour ? palette().color(QPalette::Disabled, QPalette::WindowText) : m_settings.textColour;
+}
+
+void CDayTile::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    const QRect r = rect();
+    const QColor textColour =
+        m_content.neighbour ? palette().color(QPalette::Disabled, QPalette::WindowText) : m_settings.textColour;
+
+    // Background: the day's own colour, the weekend shade, the window colour,
+    // or nothing, so the wallpaper behind shows through.
+    if (m_content.background)
+        p.fillRect(r, colourFromRef(*m_content.background));
+    else if (m_content.weekend)
+        p.fillRect(r, m_settings.weekendShade);
+    else if (!m_settings.wallpaperOn || m_settings.preview)
+        p.fillRect(r, palette().color(QPalette::Base));
+
+    const bool today = !m_content.empty() && m_content.today && !m_settings.preview &&
+                       (m_settings.todayMarker == 1 || m_settings.todayMarker == 2);
+    if (today && m_settings.todayMarker == 1)
+        p.fillRect(QRect(QPoint(2, 2), QPoint(r.width() - 3, r.height() - 3)), kTodayFill);
+
+    if (m_content.mark.marked())
+        paintHoliday(p, r);
+
+    m_lineRects.assign(m_content.lines.size(), QRect());
+    m_lineCut.assign(m_content.lines.size(), false);
+    m_overflow = false;
+    if (!m_content.empty()) {
+        QFont dayFont(QStringLiteral("Arial"));
+        dayFont.setPixelSize(12);
+        dayFont.setBold(m_settings.makeDaysBold);
+        p.setFont(dayFont);
+        p.setPen(textColour);
+        p.drawText(QRect(0, 0, r.width() - 4, r.height()), Qt::AlignRight | Qt::AlignTop,
+                   dayNumberText(m_content.day));
+        if (m_settings.showMessages)
+            paintTextLines(p, r);
+        else
+            paintLetters(p);
+    }
+
+    // The frame: a light edge with a dark line just inside.
+    p.setBrush(Qt::NoBrush);
+    p.setPen(palette().color(QPalette::Button));
+    p.drawRect(r.adjusted(0, 0, -1, -1));
+    p.setPen(palette().color(QPalette::ButtonText));
+    p.drawRect(r.adjusted(1, 1, -2, -2));
+    if (today) {
+        QPen pen(kTodayFrame, 2);
+        pen.setJoinStyle(Qt::MiterJoin);
+        p.setPen(pen);
+        p.drawRect(QRectF(2, 2, r.width() - 4, r.height() - 4));
+    }
+    if (hasFocus()) {
+        QPen pen(palette().color(QPalette::Highlight), 1, Qt::DotLine);
+        p.setPen(pen);
+        p.drawRect(r.adjusted(3, 3, -4, -4));
+    }
+    if (!m_content.mark.marked() && m_overflow) {
+        p.setFont(smallArial());
+        p.setPen(m_settings.textColour);
+        p.drawText(QRect(QPoint(3, 3), QPoint(r.width() - 10, r.height() + 18)), kWrap | Qt::AlignLeft | Qt::AlignTop,
+                   fromCp1252(moreMessagesText(m_content)));
+    }
+}
+
+void CDayTile::paintHoliday(QPainter &p, const QRect &r)
+{
+    const HolidayMark &mark = m_content.mark;
+    const bool sign = mark.pictureId == PictureId::Zodiac;
+    if (sign && !m_settings.showZodiac)
+        return;
+    const QRect pictureRect = r.adjusted(2, 2, -2, -2);
+    if (m_settings.showHolidayImages && m_pictures) {
+        if (sign) {
+            const auto cell = zodiacCell(m_content.month);
+            if (cell && !m_pictures->signs().isNull())
+                p.drawImage(QRectF(pictureRect), m_pictures->signs(), QRectF(cell->x, 0, cell->width, cell->height));
+        } else if (mark.pictureId >= PictureId::FirstCommon && mark.pictureId <= PictureId::LastCommon) {
+            const auto cell = holidayCell(mark.pictureId);
+            if (cell && m_pictures->holidays().isLoaded())
+                m_pictures->holidays().RenderCell(p, QRectF(pictureRect), cell->x, cell->width);
+        } else if (mark.pictureId == PictureId::NoPicture && !mark.imagePath.empty()) {
+            if (m_custom.isLoaded())
+                m_custom.Render(p, pictureRect);
+            else if (m_custom.state() == LoadedPicture::State::Empty && !m_loading)
+                startPictureLoad();
+        }
+    }
+    const bool showName = sign ? m_settings.showZodiac : m_settings.showHolidayNames;
+    if (showName && !mark.name.empty()) {
+        p.setFont(smallArial());
+        p.setPen(m_settings.textColour);
+        p.drawText(QRect(QPoint(3, 3), QPoint(r.width() - 15, 3 + 7 + 8)), kWrap | Qt::AlignLeft | Qt::AlignTop,
+                   fromCp1252(mark.name));
+    }
+}
+
+void CDayTile::startPictureLoad()
+{
+    // Posted, not started inside the paint: the decode runs on a worker
+    // thread and the tile repaints when it is done. A tile whose picture
+    // changed, or that is gone, drops the result.
+    m_loading = true;
+    const std::filesystem::path path = m_content.mark.imagePath;
+    const int generation = *m_loadGeneration;
+    auto *watcher = new QFutureWatcher<std::optional<QImage>>(this);
+    connect(watcher, &QFutureWatcher<std::optional<QImage>>::finished, this, [this, watcher, path, generation] {
+        watcher->deleteLater();
+        if (generation != *m_loadGeneration)
+            return;
+        m_loading = false;
+        m_custom.adopt(path, watcher->result());
+        update();
+    });
+    watcher->setFuture(QtConcurrent::run([path] { return decodePictureFile(path, LoadedPicture::kMaxFileBytes); }));
+}
+
+void CDayTile::paintTextLines(QPainter &p, const QRect &r)
+{
+    const auto &lines = m_content.lines;
+    if (lines.empty())
+        return;
+    const int top = QFontMetrics(font()).boundingRect(QStringLiteral("1")).height();
+    const QFont lineFont = m_settings.tileFont;
+    p.setFont(lineFont);
+    const QFontMetrics fm(lineFont);
+    const int wrapWidth = std::max(1, r.width() - 5);
+    std::vector<int> needed;
+    needed.reserve(lines.size());
+    for (const auto &line : lines)
+        needed.push_back(fm.boundingRect(QRect(0, 0, wrapWidth, 100000), kWrap, fromCp1252(line.displayText)).height());
+
+    if (lines.size() == 1) {
+        const QRect box(QPoint(3, top), QPoint(r.width() - 3, r.height() - 4));
+        p.setPen(lineColour(lines[0]));
+        p.drawText(box, kWrap | Qt::AlignLeft | Qt::AlignTop, fromCp1252(lines[0].displayText));
+        m_lineRects[0] = box;
+        m_lineCut[0] = needed[0] > box.height();
+        return;
+    }
+
+    const int step = std::max(fm.height(), lineFont.pixelSize() > 0 ? lineFont.pixelSize() : fm.height()) + 2;
+    const TileTextLayout layout = layoutTileText(needed, top, step, r.height());
+    m_overflow = layout.overflow;
+    const QPen separator(palette().color(QPalette::Mid));
+    int y = top;
+    for (int i = 0; i < layout.shown; ++i) {
+        const int h = layout.allotted[static_cast<std::size_t>(i)];
+        const QRect box(2, y, r.width() - 4, h);
+        p.setPen(separator);
+        p.drawLine(0, y, r.width() - 1, y);
+        p.drawLine(0, y + h, r.width() - 1, y + h);
+        p.setPen(lineColour(lines[static_cast<std::size_t>(i)]));
+        p.save();
+        p.setClipRect(box.intersected(r));
+        p.drawText(box, kWrap | Qt::AlignLeft | Qt::AlignTop, fromCp1252(lines[static_cast<std::size_t>(i)].displayText));
+        p.restore();
+        m_lineRects[static_cast<std::size_t>(i)] = box;
+        m_lineCut[static_cast<std::size_t>(i)] = h < needed[static_cast<std::size_t>(i)] || y + h > r.height();
+        y += h;
+    }
+}
+
+void CDayTile::paintLetters(QPainter &p)
+{
+    p.setFont(font());
+    const QFontMetrics fm(font());
+    for (std::size_t i = 0; i < m_content.lines.size(); ++i) {
+        const auto &line = m_content.lines[i];
+        const TilePoint at = letterPosition(static_cast<int>(i));
+        p.setPen(lineColour(line));
+        const QString letter(QChar::fromLatin1(line.category ? line.category : ' '));
+        p.drawText(at.x, at.y + fm.ascent(), letter);
+        m_lineRects[i] = QRect(at.x, at.y, fm.horizontalAdvance(letter) + 2, fm.height());
+    }
+}
+
+bool CDayTile::event(QEvent *event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        // The full message of a line the tile could not show whole.
+        auto *help = static_cast<QHelpEvent *>(event);
+        const int line = lineAt(help->pos());
+        const bool letters = !m_settings.showMessages;
+        if (line >= 0 && (letters || m_lineCut[static_cast<std::size_t>(line)] || m_overflow)) {
+            QToolTip::showText(help->globalPos(),
+                               fromCp1252(lineTooltip(m_content.lines[static_cast<std::size_t>(line)])), this,
+                               m_lineRects[static_cast<std::size_t>(line)]);
+        } else {
+            QToolTip::hideText();
+            event->ignore();
+        }
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+void CDayTile::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    if (!m_settings.preview && !m_content.empty() && event->button() == Qt::LeftButton)
+        emit activated(id());
+}
+
+void CDayTile::keyPressEvent(QKeyEvent *event)
+{
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !m_settings.preview &&
+        !m_content.empty()) {
+        emit activated(id());
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void CDayTile::focusInEvent(QFocusEvent *event)
+{
+    QWidget::focusInEvent(event);
+    update();
+}
+
+void CDayTile::focusOutEvent(QFocusEvent *event)
+{
+    QWidget::focusOutEvent(event);
+    update();
+}
+
+} // namespace vt

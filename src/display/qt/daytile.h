@@ -1,0 +1,95 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QWidget>
+#include <memory>
+#include <vector>
+
+#include "display/tilecontent.h"
+#include "widgets/loadedpicture.h"
+
+namespace vt {
+
+class TilePictures;
+
+// What every tile of a page paints with: taken from the configuration at
+// each date assignment, so all tiles of a page look alike.
+struct TilePaintSettings {
+    bool showMessages = true;      // text mode; off: the category letters only
+    bool showHolidayNames = true;
+    bool showHolidayImages = true;
+    bool showZodiac = true;
+    bool useOccasionColors = true;
+    bool makeDaysBold = false;
+    bool wallpaperOn = false;      // no background of its own: the wallpaper shows through
+    bool preview = false;          // a settings preview: always the window colour behind
+    int todayMarker = 1;           // 0 none, 1 highlight, 2 outline only
+    QColor textColour = Qt::black; // the month's days; neighbour days are grey
+    QColor weekendShade = QColor(0xE0, 0xE0, 0xE0);
+    QFont tileFont;
+    int language = 0;
+};
+
+// One square of the month grid (window class "DAY"). It paints the content
+// it is given and reports what the user does to it; it opens no file but
+// its custom holiday picture, which it decodes on a worker thread the first
+// time it is needed and never while painting. The accessible name is the
+// tile's full date and the description lists what it shows, so a screen
+// reader hears what a sighted user sees.
+class CDayTile : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr const char *kClassName = "DAY";
+
+    CDayTile(int id, const TilePictures *pictures, QWidget *parent = nullptr);
+    ~CDayTile() override;
+
+    int id() const { return m_content.id ? m_content.id : m_id; }
+    const TileContent &content() const { return m_content; }
+    void setContent(TileContent content);
+    void setPaintSettings(const TilePaintSettings &settings);
+    const TilePaintSettings &paintSettings() const { return m_settings; }
+    // Empties the lines (the page is hidden), keeping the date.
+    void clearLines();
+
+    // The last paint could not show every line whole ("%d msgs").
+    bool overflow() const { return m_overflow; }
+    // The line under a point of the tile, from the last paint; -1 for none.
+    int lineAt(const QPoint &pos) const;
+
+signals:
+    // Return or a double click: the day's occasions are to be added to.
+    void activated(int id);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    bool event(QEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+
+private:
+    void paintHoliday(QPainter &p, const QRect &r);
+    void paintTextLines(QPainter &p, const QRect &r);
+    void paintLetters(QPainter &p);
+    QColor lineColour(const TileLine &line) const;
+    void startPictureLoad();
+    void describe();
+
+    int m_id = 0;
+    const TilePictures *m_pictures = nullptr;
+    TileContent m_content;
+    TilePaintSettings m_settings;
+    LoadedPicture m_custom;
+    bool m_loading = false;
+    // Shared with a running load: the load's result is dropped when the
+    // tile's picture changed or the tile went away meanwhile.
+    std::shared_ptr<int> m_loadGeneration;
+    std::vector<QRect> m_lineRects;
+    std::vector<bool> m_lineCut; // the line's text did not fit its room
+    bool m_overflow = false;
+};
+
+} // namespace vt

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <filesystem>
+
+#include "notify/qt/calendarwindow.h"
+
+namespace vt {
+
+class CCalendarSheet;
+class CMainFrame;
+class Clock;
+class Registry;
+struct ConfigState;
+
+// Keeps the one calendar window: made when the calendar is opened, raised
+// when it is open already, and made anew after it was closed. Commands of
+// its menus go to the frame; its help to the help window.
+class CalendarWindowHolder : public QObject, public CalendarWindow {
+    Q_OBJECT
+public:
+    CalendarWindowHolder(CMainFrame &frame, ConfigState &config, const Clock &clock, Registry &registry,
+                         std::filesystem::path pictureFolder, QObject *parent = nullptr);
+    ~CalendarWindowHolder() override;
+
+    CCalendarSheet *sheet() const;
+
+    void open(int page, int year) override;
+    bool isOpen() const override;
+    bool isMinimized() const override;
+    void refreshOccasions() override;
+    void reloadDay(int year, int month, int day) override;
+    void dateChanged(bool newMonth, int month) override;
+    void stepYear(bool forward) override;
+    void close() override;
+
+private:
+    CMainFrame &m_frame;
+    ConfigState &m_config;
+    const Clock &m_clock;
+    Registry &m_registry;
+    std::filesystem::path m_pictureFolder;
+    QPointer<CCalendarSheet> m_sheet;
+};
+
+} // namespace vt
