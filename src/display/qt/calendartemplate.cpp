@@ -117,8 +117,10 @@ void CCalendarTemplate::reloadDay(int day)
 
 void CCalendarTemplate::commitComment()
 {
+    // The edit holds the text of the year it was filled from; after a year
+    // change it must not reach the new year's table.
     MonthComments &comments = m_context.comments();
-    if (!comments.isOpen() || comments.year() != m_context.displayedYear())
+    if (!comments.isOpen() || comments.year() != m_commentYear)
         return;
     if (comments.comment(m_month) != m_comment->storedText())
         comments.setComment(m_month, m_comment->storedText());
@@ -128,6 +130,7 @@ void CCalendarTemplate::fillComment()
 {
     const MonthComments &comments = m_context.comments();
     m_comment->setStoredText(comments.isOpen() ? comments.comment(m_month) : std::string());
+    m_commentYear = comments.isOpen() ? comments.year() : 0;
 }
 
 void CCalendarTemplate::setSheetMaximized(bool maximized)

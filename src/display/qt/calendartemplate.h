@@ -81,6 +81,7 @@ private:
     CommentEdit *m_comment = nullptr;
     WeekNumberStrip *m_weekStrip = nullptr;
     QLabel *m_monthLabel = nullptr;
+    int m_commentYear = 0; // the year whose comment the edit shows
     bool m_reloadPending = true;
     bool m_reloadQueued = false;
     bool m_sheetMaximized = false;
