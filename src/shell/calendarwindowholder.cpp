@@ -98,9 +98,13 @@ void CalendarWindowHolder::stepYear(bool forward)
         m_sheet->previousYear();
 }
 
-void CalendarWindowHolder::close()
+void CalendarWindowHolder::close(bool quietly)
 {
-    if (m_sheet)
+    if (!m_sheet)
+        return;
+    if (quietly)
+        m_sheet->closeQuietly();
+    else
         m_sheet->close();
 }
 

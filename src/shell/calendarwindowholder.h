@@ -33,7 +33,7 @@ public:
     void reloadDay(int year, int month, int day) override;
     void dateChanged(bool newMonth, int month) override;
     void stepYear(bool forward) override;
-    void close() override;
+    void close(bool quietly) override;
 
 private:
     CMainFrame &m_frame;

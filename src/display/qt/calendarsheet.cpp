@@ -473,6 +473,13 @@ void CCalendarSheet::dateChanged()
         p->markForReload();
 }
 
+void CCalendarSheet::closeQuietly()
+{
+    m_quiet = true;
+    close();
+    m_quiet = false;
+}
+
 void CCalendarSheet::toggleAlwaysOnTop()
 {
     const bool on = !(windowFlags() & Qt::WindowStaysOnTopHint);
@@ -491,8 +498,13 @@ void CCalendarSheet::saveOnLeave()
     record.LastMonth = static_cast<std::uint16_t>(activePage() + 1);
     if (CCalendarTemplate *page = activeMonthPage())
         page->commitComment();
-    if (m_context->comments().save() == CommentSave::Failed)
-        showMessage(CommentMessage::CouldNotCreate);
+    if (m_context->comments().save() == CommentSave::Failed) {
+        if (m_quiet)
+            qWarning("Vantorel Calendar: %s The comments typed since the last save are lost.",
+                     CommentMessage::CouldNotCreate);
+        else
+            showMessage(CommentMessage::CouldNotCreate);
+    }
     const StoredPlacement placement = placementToSave(
         m_maximized, isMinimized(), {m_rect.left(), m_rect.top(), m_rect.right() + 1, m_rect.bottom() + 1});
     if (!writePlacement(m_context->registry(), placement))

@@ -103,6 +103,9 @@ public:
     // The date moved on (midnight, or the clock was set): today's line and
     // tab, and the pages' today marks.
     void dateChanged();
+    // Closes without any question: a comment file that cannot be written
+    // is logged (the program is ending by the session or another program).
+    void closeQuietly();
 
 signals:
     // A command for the main frame: menu ids of programs and tools, Find,
@@ -155,6 +158,7 @@ private:
     bool m_shown = false;
     bool m_maximized = false;
     bool m_saved = false;
+    bool m_quiet = false;
 };
 
 } // namespace vt

@@ -8,6 +8,7 @@
 #include "display/qt/commentedit.h"
 #include "display/qt/daytile.h"
 #include "display/qt/weeknumberstrip.h"
+#include "platform/qt/detachedwork.h"
 #include "platform/qt/qtstrings.h"
 #include "rules/names.h"
 #include "settings/configuration.h"
@@ -21,7 +22,7 @@ constexpr int kWeekStripWidth = 19;
 } // namespace
 
 CCalendarTemplate::CCalendarTemplate(int month, CalendarContext &context, QWidget *parent)
-    : QWidget(parent), m_month(month), m_context(context)
+    : QWidget(parent), m_month(month), m_context(context), m_work(std::make_unique<DetachedWork>(this))
 {
     setObjectName(QStringLiteral("month%1").arg(month));
     setAccessibleName(caption());
@@ -95,7 +96,21 @@ void CCalendarTemplate::reload()
 {
     m_reloadPending = false;
     commitComment();
-    m_content = loadMonth(m_context.monthRequest(m_month));
+    // The files are read on a thread of their own: a shared folder on a
+    // server that stopped answering must not freeze the window (or the
+    // program's mailbox). Only the newest load's result is shown.
+    const std::uint64_t ticket = ++m_loadTicket;
+    m_work->run<MonthContent>([request = m_context.monthRequest(m_month)] { return loadMonth(request); },
+                              [this, ticket](MonthContent content) {
+                                  if (ticket == m_loadTicket)
+                                      apply(std::move(content));
+                              });
+}
+
+void CCalendarTemplate::apply(MonthContent content)
+{
+    m_content = std::move(content);
+    ++m_loadsShown;
     const TilePaintSettings settings = m_context.tilePaintSettings(palette().color(QPalette::WindowText));
     for (CDayTile *t : m_tiles) {
         t->setPaintSettings(settings);

@@ -2,6 +2,8 @@
 
 #include <QWidget>
 #include <array>
+#include <cstdint>
+#include <memory>
 
 #include "display/monthcontent.h"
 
@@ -10,6 +12,7 @@ class QLabel;
 namespace vt {
 
 class CalendarContext;
+class DetachedWork;
 class CDayTile;
 class CommentEdit;
 class WeekNumberStrip;
@@ -43,9 +46,13 @@ public:
     // The tiles are to be filled again: at once when the page is shown,
     // else when it is shown next.
     void markForReload();
-    // Dates, holidays, colours and every occasion line of the month, from
-    // the files; then the comment and the week numbers.
+    // Dates, holidays, colours and every occasion line of the month, read
+    // from the files on a thread of its own and shown when read, with the
+    // comment and the week numbers.
     void reload();
+    // How many loads have been shown so far (for the tests, which wait for
+    // the next one).
+    int loadsShown() const { return m_loadsShown; }
     // After a change to one day (an edit, midnight): the day's tile is
     // filled again with the rest of the month.
     void reloadDay(int day);
@@ -69,6 +76,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    void apply(MonthContent content);
     void layoutGrid();
     void updateWeekNumbers();
     void fillComment();
@@ -85,6 +93,9 @@ private:
     bool m_reloadPending = true;
     bool m_reloadQueued = false;
     bool m_sheetMaximized = false;
+    std::uint64_t m_loadTicket = 0;
+    int m_loadsShown = 0;
+    std::unique_ptr<DetachedWork> m_work;
 };
 
 } // namespace vt

@@ -2,18 +2,17 @@
 
 #include <QFocusEvent>
 #include <QFontMetrics>
-#include <QFutureWatcher>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QToolTip>
-#include <QtConcurrent/QtConcurrentRun>
 #include <cstdio>
 
 #include "display/picturecells.h"
 #include "display/qt/tilepictures.h"
 #include "display/tilelayout.h"
+#include "platform/qt/detachedwork.h"
 #include "platform/qt/qtstrings.h"
 #include "widgets/colourswatch.h"
 
@@ -42,7 +41,10 @@ constexpr int kWrap = Qt::TextWordWrap;
 } // namespace
 
 CDayTile::CDayTile(int id, const TilePictures *pictures, QWidget *parent)
-    : QWidget(parent), m_id(id), m_pictures(pictures), m_loadGeneration(std::make_shared<int>(0))
+    : QWidget(parent),
+      m_id(id),
+      m_pictures(pictures),
+      m_work(std::make_unique<DetachedWork>(this))
 {
     setObjectName(QString::number(id));
     setFocusPolicy(Qt::StrongFocus);
@@ -60,7 +62,7 @@ void CDayTile::setContent(TileContent content)
     if (!m_content.id)
         m_content.id = m_id;
     if (pictureChanged) {
-        ++*m_loadGeneration;
+        ++m_loadGeneration;
         m_loading = false;
         m_custom.Clear();
     }
@@ -81,7 +83,7 @@ void CDayTile::clearLines()
 {
     m_content.lines.clear();
     m_content.notListedCount = 0;
-    ++*m_loadGeneration;
+    ++m_loadGeneration;
     m_loading = false;
     m_custom.Clear();
     m_lineRects.clear();
@@ -213,22 +215,21 @@ void CDayTile::paintHoliday(QPainter &p, const QRect &r)
 
 void CDayTile::startPictureLoad()
 {
-    // Posted, not started inside the paint: the decode runs on a worker
-    // thread and the tile repaints when it is done. A tile whose picture
-    // changed, or that is gone, drops the result.
+    // Started from the paint, read elsewhere: the decode runs on a thread of
+    // its own and the tile repaints when it is done. A tile whose picture
+    // changed meanwhile drops the result.
     m_loading = true;
     const std::filesystem::path path = m_content.mark.imagePath;
-    const int generation = *m_loadGeneration;
-    auto *watcher = new QFutureWatcher<std::optional<QImage>>(this);
-    connect(watcher, &QFutureWatcher<std::optional<QImage>>::finished, this, [this, watcher, path, generation] {
-        watcher->deleteLater();
-        if (generation != *m_loadGeneration)
-            return;
-        m_loading = false;
-        m_custom.adopt(path, watcher->result());
-        update();
-    });
-    watcher->setFuture(QtConcurrent::run([path] { return decodePictureFile(path, LoadedPicture::kMaxFileBytes); }));
+    const int generation = m_loadGeneration;
+    m_work->run<std::optional<QImage>>(
+        [path] { return decodePictureFile(path, LoadedPicture::kMaxFileBytes); },
+        [this, path, generation](std::optional<QImage> image) {
+            if (generation != m_loadGeneration)
+                return;
+            m_loading = false;
+            m_custom.adopt(path, std::move(image));
+            update();
+        });
 }
 
 void CDayTile::paintTextLines(QPainter &p, const QRect &r)

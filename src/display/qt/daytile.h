@@ -11,6 +11,7 @@
 
 namespace vt {
 
+class DetachedWork;
 class TilePictures;
 
 // What every tile of a page paints with: taken from the configuration at
@@ -84,9 +85,10 @@ private:
     TilePaintSettings m_settings;
     LoadedPicture m_custom;
     bool m_loading = false;
-    // Shared with a running load: the load's result is dropped when the
-    // tile's picture changed or the tile went away meanwhile.
-    std::shared_ptr<int> m_loadGeneration;
+    // Counts picture changes: a load's result is dropped when the tile's
+    // picture changed meanwhile.
+    int m_loadGeneration = 0;
+    std::unique_ptr<DetachedWork> m_work;
     std::vector<QRect> m_lineRects;
     std::vector<bool> m_lineCut; // the line's text did not fit its room
     bool m_overflow = false;

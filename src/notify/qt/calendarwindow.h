@@ -26,8 +26,10 @@ public:
     // "<< Prev" and "Next >>" of the menu bar.
     virtual void stepYear(bool forward) = 0;
     // Ending the program: the window closes first, saving the last month,
-    // the comments and its place.
-    virtual void close() = 0;
+    // the comments and its place. `quietly`: the session or another program
+    // ends it, so a failed save is logged, not asked about (nobody may be
+    // there to answer).
+    virtual void close(bool quietly) = 0;
 };
 
 } // namespace vt

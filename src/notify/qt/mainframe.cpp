@@ -687,6 +687,7 @@ void CMainFrame::requestExit(ExitSource source)
         return;
     QWidget *open = openDialog();
     if (!open) {
+        m_exitSource = source;
         closeNow();
         return;
     }
@@ -779,7 +780,7 @@ void CMainFrame::closeNow()
     m_closed = true;
     // The calendar goes first, saving its last month, comments and place.
     if (m_calendar)
-        m_calendar->close();
+        m_calendar->close(m_exitSource != ExitSource::Menu);
     m_afterNextPass.clear();
     m_afterRunningPass.clear();
     m_exitPending = false;

@@ -57,9 +57,18 @@ private:
         auto sheet = std::make_unique<CCalendarSheet>(
             CalendarSheetServices{*config, clock, *registry, std::filesystem::path(ARTWORK_FOLDER)});
         sheet->show();
-        // The page fills its tiles on the event loop after it is shown.
-        QTest::qWait(50);
+        // The page reads its month on a thread of its own after it is shown.
+        if (CCalendarTemplate *page = sheet->activeMonthPage())
+            [&] { QTRY_VERIFY(page->loadsShown() > 0); }();
         return sheet;
+    }
+
+    // Runs `change` and waits until the page has shown the load it started.
+    template <typename F> static void andWaitForLoad(CCalendarTemplate *page, F change)
+    {
+        const int before = page->loadsShown();
+        change();
+        QTRY_VERIFY(page->loadsShown() > before);
     }
 
 private slots:
@@ -157,7 +166,7 @@ private slots:
 
         // A file changed behind the window shows after the frame's refresh.
         dated(root->path(), 2005, 3, 22, "Haircut");
-        sheet->refreshOccasions();
+        andWaitForLoad(march, [&] { sheet->refreshOccasions(); });
         QCOMPARE(tile->content().lines.size(), std::size_t(2));
     }
 
@@ -201,7 +210,7 @@ private slots:
         CommentEdit *edit = sheet->monthPage(3)->commentEdit();
         edit->setFocus();
         QTest::keyClicks(edit, "Spring");
-        sheet->nextYear();
+        andWaitForLoad(sheet->monthPage(3), [&] { sheet->nextYear(); });
         // 2005's comment went to its own file before 2006 was loaded.
         const auto table2005 = loadComments(root->path(), 2005);
         QCOMPARE(QString::fromStdString(table2005.comment(3)), QStringLiteral("Spring"));
