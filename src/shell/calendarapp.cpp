@@ -87,6 +87,7 @@ int runCalendar(int argc, char *argv[])
     QApplication app(argc, argv);
     enableDiagnosticsFromEnvironment();
     QApplication::setApplicationName(QStringLiteral("Vantorel Calendar"));
+    QGuiApplication::setDesktopFileName(QStringLiteral(VT_APP_ID));
     QApplication::setQuitOnLastWindowClosed(false);
     QtMessageService messages;
     const ScopedMessageService useMessages(&messages);
