@@ -15,6 +15,7 @@ VT_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libsqlite3-dev qt6-base-dev libcanberra-dev
   clang libclang-rt-14-dev
+  desktop-file-utils appstream dpkg-dev file
 )
 
 # Installs those of the given packages that are missing.

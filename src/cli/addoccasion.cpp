@@ -63,6 +63,17 @@ std::optional<CliTime> parseCliTime(const std::string &text)
     return CliTime{*h, *m};
 }
 
+std::optional<CliMonth> parseCliMonth(const std::string &text)
+{
+    if (text.size() != 7 || text[4] != '-')
+        return std::nullopt;
+    const auto y = digits(text, 0, 4);
+    const auto m = digits(text, 5, 2);
+    if (!y || !m || *m < 1 || *m > 12)
+        return std::nullopt;
+    return CliMonth{*y, *m};
+}
+
 std::optional<NewOccasion> buildNewOccasion(const CliArgs &args, const Clock &clock, std::string &error)
 {
     const auto &pos = args.positionals;

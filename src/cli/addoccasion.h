@@ -36,5 +36,11 @@ struct CliTime {
     int minute = 0;
 };
 std::optional<CliTime> parseCliTime(const std::string &text);
+// "YYYY-MM", strictly.
+struct CliMonth {
+    int year = 0;
+    int month = 0;
+};
+std::optional<CliMonth> parseCliMonth(const std::string &text);
 
 } // namespace vt

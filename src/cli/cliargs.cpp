@@ -65,6 +65,7 @@ const std::set<std::string> *optionsOf(const std::string &command)
 {
     static const std::map<std::string, std::set<std::string>> kOptions = {
         {"day", {}},
+        {"month", {}},
         {"due", {"--at", "--mark"}},
         {"add", {"--category", "--yearly", "--monthly", "--advance", "--years"}},
     };

@@ -8,6 +8,7 @@
 #include "cli/daylisting.h"
 #include "cli/duelisting.h"
 #include "cli/json.h"
+#include "cli/monthpage.h"
 #include "platform/codepage.h"
 #include "platform/dataroot.h"
 #include "platform/localtime.h"
@@ -15,6 +16,7 @@
 #include "platform/version.h"
 #include "plugin/occasionbridge.h"
 #include "plugin/userbridge.h"
+#include "settings/configuration.h"
 #include "settings/registrylayout.h"
 #include "settings/username.h"
 #include "store/categories.h"
@@ -30,6 +32,8 @@ as the calendar itself.
 Commands:
   day YYYY-MM-DD          every occasion of the day, from the user folder and
                           each shared folder, with recurring occasions and events
+  month YYYY-MM           the month page as the calendar shows it: each of its
+                          37 tiles with its date, holiday or sign, and lines
   due [--at "YYYY-MM-DD HH:MM"] [--mark]
                           what the calendar would announce at that moment (now
                           by default); with --mark it is marked as announced,
@@ -164,6 +168,28 @@ struct Session {
         return ExitCode::Ok;
     }
 
+    int month()
+    {
+        if (args.positionals.size() != 1)
+            return usage("month takes one month, YYYY-MM");
+        const auto month = parseCliMonth(args.positionals[0]);
+        // The years the calendar shows.
+        if (!month || month->year < kMinDisplayedYear || month->year > kMaxDisplayedYear)
+            return usage("not a month: " + args.positionals[0] + " (use YYYY-MM, a month of the years " +
+                         std::to_string(kMinDisplayedYear) + " to " + std::to_string(kMaxDisplayedYear) + ")");
+        int code = ExitCode::Ok;
+        const auto name = userName(code);
+        if (!name)
+            return code;
+        const auto folder = userFolder(*name, code);
+        if (!folder)
+            return code;
+        const MonthPage page = readMonthPage(registry, clock, MonthPageRequest{*folder, *name, month->year,
+                                                                               month->month});
+        out << (args.has("--json") ? monthPageJson(page) : monthPageText(page));
+        return ExitCode::Ok;
+    }
+
     int due()
     {
         if (!args.positionals.empty())
@@ -284,6 +310,8 @@ int runVtcal(const std::vector<std::string> &argv, std::ostream &out, std::ostre
     Session session{*args, out, err, clock, registry};
     if (args->command == "day")
         return session.day();
+    if (args->command == "month")
+        return session.month();
     if (args->command == "due")
         return session.due();
     return session.add();

@@ -71,16 +71,26 @@ ConfigState &configuration()
     return state;
 }
 
-InstallPaths InstallPaths::detect()
+InstallPaths InstallPaths::forExecutable(const std::filesystem::path &executable)
 {
     InstallPaths p;
+    p.executable = executable;
+    const auto folder = executable.parent_path();
+    // <prefix>/lib/vantorel-calendar/<program>, else <prefix>/bin/<program>.
+    auto prefix = folder.parent_path();
+    if (folder.filename() == kInstallFolderName && prefix.filename() == "lib")
+        prefix = prefix.parent_path();
+    const auto share = prefix / "share" / kInstallFolderName;
     std::error_code ec;
-    p.executable = std::filesystem::read_symlink("/proc/self/exe", ec);
-    const auto bin = p.executable.parent_path();
-    const auto share = bin.parent_path() / "share" / "vantorel-calendar";
-    p.resources = std::filesystem::is_directory(share, ec) ? share : bin;
+    p.resources = std::filesystem::is_directory(share, ec) ? share : folder;
     p.autostart = defaultAutostartFolder();
     return p;
+}
+
+InstallPaths InstallPaths::detect()
+{
+    std::error_code ec;
+    return forExecutable(std::filesystem::read_symlink("/proc/self/exe", ec));
 }
 
 std::optional<std::filesystem::path> configFilePath(const std::filesystem::path &programFolder,

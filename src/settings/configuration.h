@@ -59,11 +59,20 @@ struct InstallPaths {
     std::filesystem::path resources;  // alert.wav, vtcalbg.jpg
     std::filesystem::path autostart;  // the XDG autostart folder
 
-    // The running executable (/proc/self/exe), its share folder
-    // (<prefix>/share/vantorel-calendar beside <prefix>/bin, else the
-    // executable's own folder) and defaultAutostartFolder().
+    // The paths of a program at `executable`. Installed, the commands live
+    // in <prefix>/bin and the calendar in its own folder
+    // <prefix>/lib/vantorel-calendar, and the read-only files of both in
+    // <prefix>/share/vantorel-calendar; in the build tree they lie beside
+    // the program, which is where resources points when there is no such
+    // share folder. autostart is defaultAutostartFolder().
+    static InstallPaths forExecutable(const std::filesystem::path &executable);
+    // forExecutable of the running executable (/proc/self/exe).
     static InstallPaths detect();
 };
+
+// The installed program's own folder below the prefix, and the name of its
+// folders below share/ and lib/.
+inline constexpr const char *kInstallFolderName = "vantorel-calendar";
 
 // The services the configuration functions use.
 struct ConfigEnvironment {

@@ -19,6 +19,7 @@
 #include "settings/qt/qtsystemlook.h"
 #include "platform/qt/signalwatcher.h"
 #include "platform/registry.h"
+#include "platform/version.h"
 #include "platform/messagebox.h"
 #include "settings/configuration.h"
 #include "shell/aboutdialog.h"
@@ -48,6 +49,14 @@ bool handOverWithRetry()
 
 int runCalendar(int argc, char *argv[])
 {
+    const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+    const StartSwitch startSwitch = findStartSwitch(arguments);
+    // Answered before anything touches the data folder or needs a display.
+    if (startSwitch == StartSwitch::Version) {
+        std::printf("Vantorel Calendar %s\n", kVersionText);
+        return 0;
+    }
+
     // The program folder is the data root, and the current directory.
     const auto programFolder = ensureDataRoot();
     if (programFolder.empty() || ::chdir(programFolder.c_str()) != 0) {
@@ -56,8 +65,8 @@ int runCalendar(int argc, char *argv[])
     }
 
     // The installer's switches come before anything that needs a display.
-    const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
-    switch (findStartSwitch(arguments)) {
+    switch (startSwitch) {
+    case StartSwitch::Version:
     case StartSwitch::RegServer:
     case StartSwitch::Service: return 0;
     case StartSwitch::UnregServer: {
@@ -79,6 +88,7 @@ int runCalendar(int argc, char *argv[])
     QApplication app(argc, argv);
     enableDiagnosticsFromEnvironment();
     QApplication::setApplicationName(QStringLiteral("Vantorel Calendar"));
+    QGuiApplication::setDesktopFileName(QStringLiteral(VT_APP_ID));
     QApplication::setQuitOnLastWindowClosed(false);
     QtMessageService messages;
     const ScopedMessageService useMessages(&messages);

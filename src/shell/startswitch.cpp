@@ -36,6 +36,8 @@ bool isUninstallFile(const std::filesystem::path &name)
 
 StartSwitch findStartSwitch(const std::vector<std::string> &arguments)
 {
+    if (hasSwitch(arguments, "--version"))
+        return StartSwitch::Version;
     if (hasSwitch(arguments, "/regserver"))
         return StartSwitch::RegServer;
     if (hasSwitch(arguments, "/service"))

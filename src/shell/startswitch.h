@@ -7,9 +7,10 @@
 
 namespace vt {
 
-// The switches the installer passes. Each must be a whole argument, in any
-// mix of case; when several are given the first of this list decides.
-enum class StartSwitch { None, RegServer, Service, UnregServer };
+// The switches the installer passes, and "--version". Each must be a whole
+// argument, in any mix of case; when several are given the first of this
+// list decides, so "--version" never starts anything else.
+enum class StartSwitch { None, Version, RegServer, Service, UnregServer };
 
 StartSwitch findStartSwitch(const std::vector<std::string> &arguments);
 

@@ -13,6 +13,7 @@
 #include "settings/sharedfolders.h"
 #include "store/events.h"
 #include "store/occasiondb.h"
+#include "store/customholidays.h"
 #include "store/occasionpair.h"
 #include "store/recordwalk.h"
 #include "store/recurring.h"
@@ -76,13 +77,18 @@ TEST_F(Vtcal, UsageErrorsAndExitCodes)
     const std::string long160(160, 'x');
     const Case cases[] = {
         {{}, ExitCode::Usage, "no command"},
-        {{"month", "2026-12"}, ExitCode::Usage, "unknown command month"},
+        {{"week", "2026-12"}, ExitCode::Usage, "unknown command week"},
         {{"--frobnicate", "day", "2026-12-24"}, ExitCode::Usage, "unknown option --frobnicate"},
         {{"day", "--user"}, ExitCode::Usage, "--user needs a value"},
         {{"day"}, ExitCode::Usage, "day takes one date"},
         {{"day", "2026-12-24", "2026-12-25"}, ExitCode::Usage, "day takes one date"},
         {{"day", "2026-02-29"}, ExitCode::Usage, "not a date"},
         {{"day", "24.12.2026"}, ExitCode::Usage, "not a date"},
+        {{"month"}, ExitCode::Usage, "month takes one month"},
+        {{"month", "2026-12-24"}, ExitCode::Usage, "not a month"},
+        {{"month", "2026-13"}, ExitCode::Usage, "not a month"},
+        {{"month", "2038-01"}, ExitCode::Usage, "years 1000 to 2037"},
+        {{"month", "2026-12", "--at", "2026-12-24 10:00"}, ExitCode::Usage, "month does not take --at"},
         {{"day", "--mark", "2026-12-24"}, ExitCode::Usage, "day does not take --mark"},
         {{"day", "--json=yes", "2026-12-24"}, ExitCode::Usage, "takes no value"},
         {{"due", "--at", "2026-12-24"}, ExitCode::Usage, "--at takes"},
@@ -124,7 +130,7 @@ TEST_F(Vtcal, UsageErrorsAndExitCodes)
     const Outcome help = run({"--help"});
     EXPECT_EQ(help.code, ExitCode::Ok);
     EXPECT_NE(help.out.find("add DATE [TIME] TEXT"), std::string::npos);
-    EXPECT_EQ(help.out.find("\n  month"), std::string::npos); // not there yet
+    EXPECT_NE(help.out.find("\n  month YYYY-MM"), std::string::npos);
     EXPECT_EQ(run({"day", "--help"}).code, ExitCode::Ok);
 }
 
@@ -197,6 +203,86 @@ TEST_F(Vtcal, DayListsEveryKindFromEveryFolder)
                                               "07:00  Walk  (Meeting)\n"
                                               "10:00  Not today  (Meeting)\n"
                                               "20:00  Friday  (weekly event)\n");
+}
+
+TEST_F(Vtcal, MonthShowsThePageAsTheCalendarDoes)
+{
+    const auto home = root.path();
+    const auto family = root.path() / "family";
+    save(home, PairLocation::annual(home), test::sampleOccasion({4990, 12, 24, 0, 0, 0}, 'B', 1, "Anna"));
+    save(home, PairLocation::ofYear(home, 2026),
+         test::sampleOccasion({2026, 12, 24, 18, 0, DateFlag::HasTime}, 'M', 1, "Dentist"));
+    save(home, PairLocation::annual(home), test::sampleOccasion({2026, 11, 30, 0, 0, 0}, 'O', 1, "Payday"));
+    ASSERT_TRUE(saveCustomHoliday(home, -1, "Year's end", "", 12, 31).ok);
+    save(family, PairLocation::ofYear(family, 2026),
+         test::sampleOccasion({2026, 12, 24, 12, 0, DateFlag::HasTime}, 'S', 1, "Caf\xe9 lunch"));
+    // The first shared folder cannot be reached: it is passed over and the
+    // second keeps its number.
+    SharedFolderRecord gone;
+    gone.id = 1;
+    gone.title = "Gone";
+    gone.path = (root.path() / "missing").string();
+    SharedFolderRecord share;
+    share.id = 2;
+    share.title = "Family";
+    share.path = family.string();
+    test::writeFile(home / SharedFolderList::kFileName, encodeToBytes(gone) + encodeToBytes(share));
+    std::filesystem::remove(family / ".vtcal.lock");
+    const auto before = dataFiles(family);
+
+    // Weeks from Monday, the neighbour days, signs, and times in 24 hours.
+    ConfigRecord config;
+    config.WeekStartDay = 1;
+    config.ShowAdjacentMonths = 1;
+    config.ShowZodiac = 1;
+    config.ShowTime = 1;
+    config.Use24HourTime = 1;
+    config.AllowRecurring = 1;
+    test::writeFile(home / "calendar.cfg", encodeConfigFile(config, CommonHolidayFlags{}));
+
+    const Outcome json = run({"--json", "month", "2026-12"});
+    ASSERT_EQ(json.code, ExitCode::Ok) << json.err;
+    EXPECT_EQ(json.out.rfind(R"({"year":2026,"month":12,"weekStartDay":1,"tiles":[{"id":1004,)", 0), 0u) << json.out;
+    EXPECT_EQ(json.out.substr(json.out.size() - 3), "]}\n");
+    std::size_t tiles = 0;
+    for (auto at = json.out.find("\"id\":"); at != std::string::npos; at = json.out.find("\"id\":", at + 1))
+        ++tiles;
+    EXPECT_EQ(tiles, 37u);
+    for (const std::string tile : {
+             // 1 December 2026 is a Tuesday: the Monday before is a neighbour,
+             // with its own occasions.
+             R"({"id":1004,"date":"2026-11-30","inMonth":false,"holiday":null,"lines":["Payday"]})",
+             R"({"id":1005,"date":"2026-12-01","inMonth":true,"holiday":null,"lines":[]})",
+             R"({"id":1026,"date":"2026-12-22","inMonth":true,"holiday":"Capricorn","lines":[]})",
+             "{\"id\":1028,\"date\":\"2026-12-24\",\"inMonth\":true,\"holiday\":null,"
+             "\"lines\":[\"(36)  Anna\",\"12:00 Caf\xc3\xa9 lunch\",\"18:00 Dentist\"]}",
+             R"({"id":1029,"date":"2026-12-25","inMonth":true,"holiday":"Christmas","lines":[]})",
+             R"({"id":1035,"date":"2026-12-31","inMonth":true,"holiday":"Year's end","lines":[]})",
+             // January is another year's: those tiles stay empty.
+             R"({"id":1036,"date":null,"inMonth":false,"holiday":null,"lines":[]})",
+             R"({"id":1040,"date":null,"inMonth":false,"holiday":null,"lines":[]})",
+         })
+        EXPECT_NE(json.out.find(tile), std::string::npos) << tile << "\n" << json.out;
+
+    const Outcome text = run({"month", "2026-12"});
+    ASSERT_EQ(text.code, ExitCode::Ok) << text.err;
+    for (const std::string part : {
+             "December 2026\n1004  2026-11-30  Monday, November 30, 2026  (other month)\n      Payday\n",
+             "1028  2026-12-24  Thursday, December 24, 2026\n      (36)  Anna\n      12:00 Caf\xc3\xa9 lunch\n"
+             "      18:00 Dentist\n1029  2026-12-25  Friday, December 25, 2026  [Christmas]\n",
+             "1039  (empty)\n1040  (empty)\n",
+         })
+        EXPECT_NE(text.out.find(part), std::string::npos) << part << "\n" << text.out;
+
+    // A shared folder is only read.
+    EXPECT_EQ(dataFiles(family), before);
+    EXPECT_FALSE(std::filesystem::exists(family / ".vtcal.lock"));
+
+    // Without a settings file the calendar's defaults hold: weeks from Sunday.
+    std::filesystem::remove(home / "calendar.cfg");
+    const Outcome defaults = run({"--json", "month", "2026-12"});
+    EXPECT_EQ(defaults.out.rfind(R"({"year":2026,"month":12,"weekStartDay":0,"tiles":[)", 0), 0u) << defaults.out;
+    EXPECT_NE(defaults.out.find(R"({"id":1006,"date":"2026-12-01","inMonth":true,)"), std::string::npos);
 }
 
 TEST_F(Vtcal, DueChangesNothingWithoutMark)

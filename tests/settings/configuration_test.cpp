@@ -341,5 +341,31 @@ TEST(Autostart, FolderAndQuoting)
     EXPECT_FALSE(std::filesystem::exists(autostartEntryPath(folder)));
 }
 
+TEST(InstallPaths, TheShareFolderOfEachLayout)
+{
+    test::TempDataRoot root;
+    const auto prefix = root.path() / "usr";
+    const auto share = prefix / "share" / "vantorel-calendar";
+    const auto build = root.path() / "build" / "src" / "shell";
+    std::filesystem::create_directories(share);
+    std::filesystem::create_directories(build);
+    struct Case {
+        std::filesystem::path executable;
+        std::filesystem::path resources;
+    };
+    const Case cases[] = {
+        {prefix / "lib" / "vantorel-calendar" / "calendar", share}, // the calendar's own folder
+        {prefix / "bin" / "vtcal", share},                            // a command on PATH
+        {build / "calendar", build},                                  // the build tree: beside it
+        {prefix / "lib" / "other" / "calendar", prefix / "lib" / "other"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.executable.string());
+        const InstallPaths p = InstallPaths::forExecutable(c.executable);
+        EXPECT_EQ(p.executable, c.executable);
+        EXPECT_EQ(p.resources, c.resources);
+    }
+}
+
 } // namespace
 } // namespace vt

@@ -29,6 +29,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SwitchCase{{"/Service"}, StartSwitch::Service},
                       // Both: "/service" comes first in the order of the switches.
                       SwitchCase{{"/unregserver", "/service"}, StartSwitch::Service},
+                      SwitchCase{{"/unregserver", "--version"}, StartSwitch::Version},
                       // Parts of arguments are not switches.
                       SwitchCase{{"/home/ann/service/notes.txt"}, StartSwitch::None},
                       SwitchCase{{"/unregserver2"}, StartSwitch::None},

@@ -1,7 +1,9 @@
 // The pictures and the sound the build draws beside the calendar program:
 // they must have the geometry the day tiles cut them by, decode through the
 // program's own readers, and be what their names say.
+#include <QFile>
 #include <QPainter>
+#include <QXmlStreamReader>
 #include <QtTest>
 
 #include "display/dib.h"
@@ -148,6 +150,39 @@ private slots:
         // Audible, not clipped, and ending in silence.
         QVERIFY(peak > 8000 && peak < 32000);
         QVERIFY(std::abs(int(r.i16(44 + (samples - 1) * 2))) < 50);
+    }
+
+    // The icon theme the desktop reads: a scalable SVG and a PNG of each
+    // size, transparent around the page and opaque on it.
+    void programIconInTheTheme()
+    {
+        const fs::path theme = kFolder / "icons" / "hicolor";
+        const std::string file = std::string(VT_APP_ID);
+        QFile svg(QString::fromStdString((theme / "scalable" / "apps" / (file + ".svg")).string()));
+        QVERIFY(svg.open(QIODevice::ReadOnly));
+        QXmlStreamReader xml(&svg);
+        QVERIFY(xml.readNextStartElement());
+        QCOMPARE(xml.name(), QStringLiteral("svg"));
+        QCOMPARE(xml.attributes().value(QStringLiteral("viewBox")), QStringLiteral("0 0 100 100"));
+        while (!xml.atEnd())
+            xml.readNext();
+        QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
+
+        int sizes = 0;
+        for (const auto &entry : fs::directory_iterator(theme)) {
+            const QString folder = QString::fromStdString(entry.path().filename().string());
+            if (folder == QStringLiteral("scalable"))
+                continue;
+            const int n = folder.section(QLatin1Char('x'), 0, 0).toInt();
+            QCOMPARE(folder, QStringLiteral("%1x%1").arg(n));
+            const QImage icon(QString::fromStdString((entry.path() / "apps" / (file + ".png")).string()));
+            QCOMPARE(icon.size(), QSize(n, n));
+            QCOMPARE(qAlpha(icon.pixel(0, 0)), 0);
+            QCOMPARE(qAlpha(icon.pixel(n - 1, n - 1)), 0);
+            QCOMPARE(qAlpha(icon.pixel(n / 2, n * 6 / 10)), 255);
+            ++sizes;
+        }
+        QVERIFY(sizes >= 6);
     }
 };
 
