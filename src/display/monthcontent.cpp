@@ -106,6 +106,8 @@ MonthContent loadMonth(const MonthRequest &request)
             passes.dated(kMonthlyPage, true, LineSource::Monthly, f);
         }
     }
+    for (TileContent &tile : content.tiles)
+        sortLines(tile);
     return content;
 }
 

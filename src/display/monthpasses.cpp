@@ -87,7 +87,10 @@ void MonthPasses::place(int month, int day, TileLine line)
         if (c != kNoColour)
             tile.background = c;
     }
-    addLine(tile, std::move(line));
+    // Appended in arrival order; loadMonth sorts each tile once at the end.
+    if (line.notListed)
+        ++tile.notListedCount;
+    tile.lines.push_back(std::move(line));
 }
 
 void MonthPasses::dated(int selector, bool annual, char letter, int folder)

@@ -96,6 +96,32 @@ std::string lineDisplayText(const TileLine &line, const LineTextOptions &options
     return cut(std::move(text), kTextMax);
 }
 
+void sortLines(TileContent &tile)
+{
+    // The keys are worked out once per line: decoding a date at every
+    // comparison made a busy day's tile cost seconds.
+    struct Keyed {
+        TimeKey key;
+        std::size_t index;
+    };
+    std::vector<Keyed> keyed;
+    keyed.reserve(tile.lines.size());
+    for (std::size_t i = 0; i < tile.lines.size(); ++i)
+        keyed.push_back({timeKey(tile.lines[i]), i});
+    std::stable_sort(keyed.begin(), keyed.end(), [&](const Keyed &a, const Keyed &b) {
+        if (a.key.timed != b.key.timed)
+            return !a.key.timed;
+        if (a.key.timed && (a.key.hour != b.key.hour || a.key.minute != b.key.minute))
+            return a.key.hour != b.key.hour ? a.key.hour < b.key.hour : a.key.minute < b.key.minute;
+        return compareBytes(tile.lines[a.index].message, tile.lines[b.index].message) < 0;
+    });
+    std::vector<TileLine> sorted;
+    sorted.reserve(tile.lines.size());
+    for (const Keyed &k : keyed)
+        sorted.push_back(std::move(tile.lines[k.index]));
+    tile.lines = std::move(sorted);
+}
+
 void addLine(TileContent &tile, TileLine line)
 {
     if (line.notListed)

@@ -85,6 +85,9 @@ std::string lineDisplayText(const TileLine &line, const LineTextOptions &options
 // (byte order); then by hour, minute and message. Equal lines keep their
 // arrival order.
 void addLine(TileContent &tile, TileLine line);
+// The same order for lines appended in arrival order: a stable sort, which
+// places each line where addLine would have, in n log n.
+void sortLines(TileContent &tile);
 
 // "%d msgs": what a tile shows over lines that do not fit (only a tile
 // without a holiday picture shows it).

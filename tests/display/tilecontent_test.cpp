@@ -54,6 +54,24 @@ TEST(TileContent, LinesSortUntimedByBytesThenByTime)
     EXPECT_EQ(moreMessagesText(t), "8 msgs");
 }
 
+// The month loader appends and sorts once; the order must be the one
+// adding line by line gives, equal lines (the two "apple") in arrival order.
+TEST(TileContent, SortingOnceGivesTheOrderOfAddingOneByOne)
+{
+    std::vector<TileLine> arrivals{line("late", timed(18, 5)), line("apple", untimed()),  line("b", timed(8, 0)),
+                                   line("Banana", untimed()),  line("a", timed(8, 0)),     line("apple", untimed()),
+                                   line("a", timed(8, 0)),     line("zz", timed(7, 59))};
+    arrivals[5].folder = 2; // tells the two equal "apple" lines apart
+    arrivals[6].folder = 1;
+    TileContent added, sorted;
+    for (const auto &l : arrivals) {
+        addLine(added, l);
+        sorted.lines.push_back(l);
+    }
+    sortLines(sorted);
+    EXPECT_EQ(sorted.lines, added.lines);
+}
+
 TEST(TileContent, DisplayTexts)
 {
     struct Case {
