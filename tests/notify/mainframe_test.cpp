@@ -75,6 +75,17 @@ std::vector<std::string> markedIn(const std::filesystem::path &vdb)
     return markedIn(readRecordFile(vdb, OccasionRecord::kSize).value_or(std::string()));
 }
 
+// Preloads the stall shim into a calendar started from the test. A
+// sanitizer build wants its runtime first in the library list; the shim only
+// wraps open(), so that order does not matter here.
+void preloadStallShim(QProcessEnvironment &env)
+{
+    env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(STALLSHIM_PATH));
+    const QString asan = env.value(QStringLiteral("ASAN_OPTIONS"));
+    env.insert(QStringLiteral("ASAN_OPTIONS"),
+               asan.isEmpty() ? QStringLiteral("verify_asan_link_order=0") : asan + QStringLiteral(":verify_asan_link_order=0"));
+}
+
 } // namespace
 
 class MainFrameTest : public QObject {
@@ -606,7 +617,7 @@ private slots:
 
         QProcess calendar;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(STALLSHIM_PATH));
+        preloadStallShim(env);
         env.insert(QStringLiteral("VT_STALL_PATH"), QString::fromStdString(share.string()));
         env.insert(QStringLiteral("VT_STALL_SECONDS"), QStringLiteral("60"));
         env.insert(QStringLiteral("VT_DEBUG"), QStringLiteral("1"));
@@ -681,7 +692,7 @@ private slots:
 
         QProcess calendar;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(STALLSHIM_PATH));
+        preloadStallShim(env);
         env.insert(QStringLiteral("VT_STALL_PATH"), QString::fromStdString(pair.vdbPath().string()));
         env.insert(QStringLiteral("VT_STALL_SECONDS"), QStringLiteral("120"));
         calendar.setProcessEnvironment(env);
