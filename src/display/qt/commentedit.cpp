@@ -50,8 +50,8 @@ void CommentEdit::setOverWallpaper(bool on, const QColor &textColour)
         pal = QPalette();
     }
     setPalette(pal);
+    // The frame stays over the wallpaper too: it shows where to type.
     viewport()->setAutoFillBackground(!on);
-    setFrameShape(on ? QFrame::NoFrame : QFrame::StyledPanel);
 }
 
 void CommentEdit::enforceLimit()
