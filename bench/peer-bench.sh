@@ -4,7 +4,8 @@
 # (bench_peer_gen: fixed seed, 60 % annual birthdays, 20 % one-time, 10 %
 # monthly by day, 10 % every N days), each run as a whole process. Checks that
 # both list the same occasions for the day and prints times, their ratio and
-# peak memory. Not part of ctest.
+# peak memory; then the month page as text (vtcal month against remind -c1).
+# Not part of ctest.
 #
 #   bench/peer-bench.sh                  sizes 1000 10000 100000, 3 runs each
 #   SIZES="1000" RUNS=5 DAY=2005-12-05 bench/peer-bench.sh
@@ -18,10 +19,11 @@ vt_install_packages remind time
 if [ ! -f "$VT_BUILD/build.ninja" ]; then
   cmake -S "$VT_ROOT" -B "$VT_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 fi
-cmake --build "$VT_BUILD" --target bench_peer_gen bench_scan_today >/dev/null
+cmake --build "$VT_BUILD" --target bench_peer_gen bench_scan_today vtcal >/dev/null
 BUILD="$VT_BUILD"
 GEN="$BUILD/bench/bench_peer_gen"
 SCAN="$BUILD/bench/bench_scan_today"
+VTCAL="$BUILD/src/cli/vtcal"
 
 WORK="$(mktemp -d)"
 trap 'rm -rf "$WORK"' EXIT
@@ -73,4 +75,19 @@ for n in $SIZES; do
   printf '%10s  %12s %10s  %12s %10s  %14s  %s\n' "$n" "$ours_s" "$ours_mb" "$theirs_s" "$theirs_mb" "$ratio" "$same"
 done
 echo "(best of $RUNS runs as whole processes on $DAY; scan/remind below 1 means the scan is faster)"
+
+# The month page as text: `vtcal month` (every pass of the calendar's month
+# loading) against `remind -c1`, remind's own month calendar, over the same
+# folders as above.
+MONTH="${DAY%-*}"
+echo
+printf '%10s  %12s %10s  %12s %10s  %14s\n' occasions "month s" "month MB" "remind s" "remind MB" "month/remind"
+for n in $SIZES; do
+  dir="$WORK/$n"
+  read -r ours_s ours_mb < <(measure "" env VANTOREL_HOME="$dir/folder" "$VTCAL" month "$MONTH")
+  read -r theirs_s theirs_mb < <(measure "" remind -c1 "$dir/reminders.rem" "$DAY")
+  ratio=$(awk -v a="$ours_s" -v b="$theirs_s" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "-" }')
+  printf '%10s  %12s %10s  %12s %10s  %14s\n' "$n" "$ours_s" "$ours_mb" "$theirs_s" "$theirs_mb" "$ratio"
+done
+echo "(vtcal month $MONTH against remind -c1; below 1 means the month page is faster)"
 exit $status
