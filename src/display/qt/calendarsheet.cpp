@@ -348,21 +348,16 @@ bool CCalendarSheet::switchCommentsTo(int year)
 
 void CCalendarSheet::previousYear()
 {
-    const YearStep step = vt::previousYear(displayedYear());
-    if (step.refused) {
-        showMessage(step.refused);
-        return;
-    }
-    if (!switchCommentsTo(step.year))
-        return;
-    m_context->config().record.YearToView = step.year;
-    setYear(step.year);
-    refreshActivePage();
+    goToYear(vt::previousYear(displayedYear()));
 }
 
 void CCalendarSheet::nextYear()
 {
-    const YearStep step = vt::nextYear(displayedYear());
+    goToYear(vt::nextYear(displayedYear()));
+}
+
+void CCalendarSheet::goToYear(const YearStep &step)
+{
     if (step.refused) {
         showMessage(step.refused);
         return;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "display/qt/calendarcontext.h"
+#include "display/sheetnavigation.h"
 
 class QLabel;
 class QMenu;
@@ -128,6 +129,9 @@ private:
     void buildButtons();
     void buildMenu();
     void rebuildProgramMenus();
+    // A step of the year: the comments saved first, the message when it
+    // cannot move.
+    void goToYear(const YearStep &step);
     void setYear(int year);
     bool switchCommentsTo(int year);
     void updateTexts();
