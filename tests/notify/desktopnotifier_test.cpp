@@ -10,6 +10,7 @@
 #include "notify/qt/desktopnotifier.h"
 #include "notify/qt/mainframe.h"
 #include "notify/qt/notificationdlg.h"
+#include "notify/snoozerequest.h"
 #include "notify/snoozestore.h"
 #include "platform/messagebox.h"
 #include "platform/registry.h"
@@ -29,19 +30,19 @@ public:
     explicit PrivateBus(const std::filesystem::path &dir)
     {
         const auto config = dir / "bus.conf";
-        test::writeFile(config, R"(<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
- "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
-<busconfig>
-  <type>session</type>
-  <listen>unix:dir=)" + dir.string() + R"(</listen>
-  <auth>EXTERNAL</auth>
-  <policy context="default">
-    <allow send_destination="*" eavesdrop="true"/>
-    <allow eavesdrop="true"/>
-    <allow own="*"/>
-  </policy>
-</busconfig>
-)");
+        test::writeFile(config,
+                        "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
+                        " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+                        "<busconfig>\n"
+                        "  <type>session</type>\n"
+                        "  <listen>unix:dir=" + dir.string() + "</listen>\n"
+                        "  <auth>EXTERNAL</auth>\n"
+                        "  <policy context=\"default\">\n"
+                        "    <allow send_destination=\"*\" eavesdrop=\"true\"/>\n"
+                        "    <allow eavesdrop=\"true\"/>\n"
+                        "    <allow own=\"*\"/>\n"
+                        "  </policy>\n"
+                        "</busconfig>\n");
         m_daemon.start(QStringLiteral("dbus-daemon"),
                        {QStringLiteral("--config-file=") + QString::fromStdString(config.string()),
                         QStringLiteral("--print-address"), QStringLiteral("--nofork")});
