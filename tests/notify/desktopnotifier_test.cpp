@@ -295,6 +295,26 @@ private slots:
         QTRY_VERIFY(notifier->isIdle());
     }
 
+    void aNewServiceCountsItsIdsAfresh()
+    {
+        startService();
+        makeFrame();
+        frame->announce(occasion("first"));
+        QTRY_COMPARE(service->notified.size(), std::size_t{1});
+        const uint old = idOf(0);
+        // The desktop's service restarts; the new one counts from the start.
+        QDBusConnection::disconnectFromBus(serviceName);
+        service = std::make_unique<FakeNotifications>();
+        startService();
+        // Its notice of that id, sent before ours, is another program's.
+        emit service->ActionInvoked(old, QStringLiteral("snooze"));
+        frame->announce(occasion("second"));
+        QTRY_COMPARE(service->notified.size(), std::size_t{1});
+        QCOMPARE(idOf(0), old);
+        emit service->ActionInvoked(idOf(0), QStringLiteral("snooze"));
+        QTRY_COMPARE(snoozedTexts(), std::vector<std::string>{"second"});
+    }
+
     void settingTurnsItOff()
     {
         startService();

@@ -3,6 +3,7 @@
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
+#include <QDBusServiceWatcher>
 #include <QStringList>
 #include <QVariantMap>
 #include <algorithm>
@@ -38,6 +39,13 @@ DesktopNotifier::DesktopNotifier(const QDBusConnection &bus, Registry &registry,
                   SLOT(onActionInvoked(uint, QString)));
     m_bus.connect(service, path, iface, QStringLiteral("NotificationClosed"), this,
                   SLOT(onNotificationClosed(uint, uint)));
+    // Ids are the service's own: a new service (the desktop's restarted, or
+    // another one) counts them afresh and may do other things.
+    auto *watcher = new QDBusServiceWatcher(service, m_bus, QDBusServiceWatcher::WatchForOwnerChange, this);
+    connect(watcher, &QDBusServiceWatcher::serviceOwnerChanged, this, [this] {
+        m_caps.reset();
+        std::erase_if(m_notices, [](const auto &n) { return n.second.id.has_value(); });
+    });
 }
 
 DesktopNotifier::~DesktopNotifier() = default;
