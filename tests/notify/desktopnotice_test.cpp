@@ -62,23 +62,36 @@ std::vector<NoticeCase> noticeCases()
     };
     const std::vector<std::string> full = {"body", "actions", "body-markup", "persistence"};
     std::vector<NoticeCase> v;
-    v.push_back({"MarkupServiceGetsEscapedBody", occasion(party, 'B', "Birthday"), full,
+    v.push_back({"MarkupServiceGetsEscapedBody",
+                 occasion(party, 'B', "Birthday"),
+                 full,
                  {"Birthday", "Caf\u00e9 &lt;Anna&gt; &amp; Bob\nat 8", kBothActions, categoryHint("Birthday")}});
-    v.push_back({"PlainServiceGetsTheTextAndNoActions", occasion(party, 'B', "Birthday"), {"body"},
+    v.push_back({"PlainServiceGetsTheTextAndNoActions",
+                 occasion(party, 'B', "Birthday"),
+                 {"body"},
                  {"Birthday", "Caf\u00e9 <Anna> & Bob\nat 8", {}, categoryHint("Birthday")}});
-    v.push_back({"CustomCategoryNameInUtf8", occasion("Feast", 'X', "F\xEAte"), full,
+    v.push_back({"CustomCategoryNameInUtf8",
+                 occasion("Feast", 'X', "F\xEAte"),
+                 full,
                  {"F\u00eate", "Feast", kBothActions, categoryHint("F\u00eate")}});
     // The summary is the caption as the window shows it.
     v.push_back({"BackFromSnoozeTwice",
-                 snoozeEntry(SnoozeRecord{makeDateValue(2005, 12, 5), "Call Bob", "Meeting", 2}, "/u"), full,
+                 snoozeEntry(SnoozeRecord{makeDateValue(2005, 12, 5), "Call Bob", "Meeting", 2}, "/u"),
+                 full,
                  {"Meeting  2 x (Snooze)", "Call Bob", kBothActions, entryHint}});
-    v.push_back({"SnoozedAlreadyOffersNoSnooze", withCount(occasion("Anna", 'B', "Birthday"), NotifyKind::Occasion, 0),
-                 full, {"Birthday", "Anna", kOpenOnly, categoryHint("Birthday")}});
-    v.push_back({"SharedFolderOccasionCannotBeSnoozed", sharedAdvanceEntry("Shared", "Special", 0), full,
+    v.push_back({"SnoozedAlreadyOffersNoSnooze",
+                 withCount(occasion("Anna", 'B', "Birthday"), NotifyKind::Occasion, 0),
+                 full,
+                 {"Birthday", "Anna", kOpenOnly, categoryHint("Birthday")}});
+    v.push_back({"SharedFolderOccasionCannotBeSnoozed",
+                 sharedAdvanceEntry("Shared", "Special", 0),
+                 full,
                  {"Special - in advance", "Shared", kOpenOnly, categoryHint("Special")}});
     EventRecord standUp;
     standUp.message = "Stand-up";
-    v.push_back({"EventWithoutCaption", eventEntry(standUp, "/u", EventFile::Daily), full,
+    v.push_back({"EventWithoutCaption",
+                 eventEntry(standUp, "/u", EventFile::Daily),
+                 full,
                  {"Vantorel Calendar", "Stand-up", kBothActions, entryHint}});
     return v;
 }

@@ -1,5 +1,4 @@
 #include <QDBusConnection>
-#include <QDBusConnectionInterface>
 #include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -23,6 +22,20 @@ using namespace vt;
 
 namespace {
 
+// The policy of the standard session bus (session.conf), without its service
+// folders.
+constexpr const char *kBusConfig =
+    "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
+    " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+    "<busconfig>\n"
+    "  <type>session</type>\n"
+    "  <auth>EXTERNAL</auth>\n"
+    "  <policy context=\"default\">\n"
+    "    <allow send_destination=\"*\" eavesdrop=\"true\"/>\n"
+    "    <allow eavesdrop=\"true\"/>\n"
+    "    <allow own=\"*\"/>\n"
+    "  </policy>\n";
+
 // A session bus of the test's own, with no service files: nothing on the
 // machine is started by it, so "no service" means none.
 class PrivateBus {
@@ -31,23 +44,12 @@ public:
     {
         const auto config = dir / "bus.conf";
         test::writeFile(config,
-                        "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
-                        " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
-                        "<busconfig>\n"
-                        "  <type>session</type>\n"
-                        "  <listen>unix:dir=" + dir.string() + "</listen>\n"
-                        "  <auth>EXTERNAL</auth>\n"
-                        "  <policy context=\"default\">\n"
-                        "    <allow send_destination=\"*\" eavesdrop=\"true\"/>\n"
-                        "    <allow eavesdrop=\"true\"/>\n"
-                        "    <allow own=\"*\"/>\n"
-                        "  </policy>\n"
-                        "</busconfig>\n");
+                        std::string(kBusConfig) + "  <listen>unix:dir=" + dir.string() + "</listen>\n</busconfig>\n");
         m_daemon.start(QStringLiteral("dbus-daemon"),
                        {QStringLiteral("--config-file=") + QString::fromStdString(config.string()),
                         QStringLiteral("--print-address"), QStringLiteral("--nofork")});
-        while (m_daemon.state() != QProcess::NotRunning && !m_daemon.canReadLine())
-            m_daemon.waitForReadyRead(20000);
+        while (!m_daemon.canReadLine() && m_daemon.waitForReadyRead(20000)) {
+        }
         m_address = QString::fromUtf8(m_daemon.readLine()).trimmed();
     }
     ~PrivateBus()
@@ -357,10 +359,9 @@ private slots:
         QVERIFY(frame->create());
         const auto missing = root->path() / "no-bus-here";
         clientName = QStringLiteral("test-no-bus");
-        DesktopNotifier none(
-            QDBusConnection::connectToBus(QStringLiteral("unix:path=") + QString::fromStdString(missing.string()),
-                                          clientName),
-            *registry);
+        DesktopNotifier none(QDBusConnection::connectToBus(
+                                 QStringLiteral("unix:path=") + QString::fromStdString(missing.string()), clientName),
+                             *registry);
         QVERIFY(!QDBusConnection(clientName).isConnected());
         frame->setDesktopNotifier(&none);
         frame->announce(occasion("still in the window"));

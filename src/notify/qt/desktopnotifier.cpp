@@ -35,8 +35,7 @@ DesktopNotifier::DesktopNotifier(const QDBusConnection &bus, Registry &registry,
     const QString service = QString::fromLatin1(kService);
     const QString path = QString::fromLatin1(kPath);
     const QString iface = QString::fromLatin1(kInterface);
-    m_bus.connect(service, path, iface, QStringLiteral("ActionInvoked"), this,
-                  SLOT(onActionInvoked(uint, QString)));
+    m_bus.connect(service, path, iface, QStringLiteral("ActionInvoked"), this, SLOT(onActionInvoked(uint, QString)));
     m_bus.connect(service, path, iface, QStringLiteral("NotificationClosed"), this,
                   SLOT(onNotificationClosed(uint, uint)));
     // Ids are the service's own: a new service (the desktop's restarted, or
