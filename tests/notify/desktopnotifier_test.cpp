@@ -6,6 +6,7 @@
 #include <QTest>
 
 #include "notify/entrybuilder.h"
+#include "notify/qt/calendarwindow.h"
 #include "notify/qt/desktopnotifier.h"
 #include "notify/qt/mainframe.h"
 #include "notify/qt/notificationdlg.h"
@@ -62,6 +63,19 @@ public:
 private:
     QProcess m_daemon;
     QString m_address;
+};
+
+// The calendar window as the frame drives it: which openings it was asked for.
+struct RecordingCalendar final : CalendarWindow {
+    std::vector<std::pair<int, int>> opened;
+    void open(int page, int year) override { opened.emplace_back(page, year); }
+    bool isOpen() const override { return !opened.empty(); }
+    bool isMinimized() const override { return false; }
+    void refreshOccasions() override {}
+    void reloadDay(int, int, int) override {}
+    void dateChanged(bool, int) override {}
+    void stepYear(bool) override {}
+    void close() override {}
 };
 
 } // namespace
@@ -123,6 +137,7 @@ private:
     std::unique_ptr<ScopedMessageService> installed;
     std::unique_ptr<CMainFrame> frame;
     std::unique_ptr<DesktopNotifier> notifier;
+    RecordingCalendar calendar;
     std::unique_ptr<FakeNotifications> service;
     QString clientName;
     QString serviceName;
@@ -146,6 +161,7 @@ private:
     {
         frame = std::make_unique<CMainFrame>(CMainFrame::Services{clock, *registry, *config, sound});
         QVERIFY(frame->create());
+        frame->setCalendarWindow(&calendar);
         notifier = std::make_unique<DesktopNotifier>(connectToTestBus(clientName), *registry);
         frame->setDesktopNotifier(notifier.get());
     }
@@ -189,6 +205,7 @@ private slots:
         messages.clear();
         installed = std::make_unique<ScopedMessageService>(&messages);
         service = std::make_unique<FakeNotifications>();
+        calendar.opened.clear();
     }
 
     void cleanup()
@@ -230,6 +247,7 @@ private slots:
         emit service->ActionInvoked(idOf(0), QStringLiteral("open-calendar"));
         QTRY_COMPARE(opens.count(), 1);
         QCOMPARE(opens.at(0), (QVariantList{0, 0}));
+        QCOMPARE(calendar.opened, (std::vector<std::pair<int, int>>{{0, 0}}));
 
         // "Snooze" snoozes for the window's amount, as its button does; the
         // only entry snoozed, the window closes and the notice goes.
@@ -272,6 +290,7 @@ private slots:
         emit service->ActionInvoked(idOf(1), QStringLiteral("snooze"));
         QTRY_COMPARE(snoozedTexts(), (std::vector<std::string>{"first", "second"}));
         QCOMPARE(opens.count(), 0);
+        QVERIFY(calendar.opened.empty());
         QVERIFY(!window->isVisible());
         QTRY_COMPARE(service->closed, (std::vector<uint>{idOf(0), idOf(1)}));
     }
