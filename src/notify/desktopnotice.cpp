@@ -48,7 +48,8 @@ std::string escapeNoticeMarkup(std::string_view utf8)
     return out;
 }
 
-DesktopNotice desktopNoticeFor(const NotificationEntry &e, const NoticeCapabilities &caps)
+DesktopNotice desktopNoticeFor(const NotificationEntry &e, const NoticeCapabilities &caps,
+                               const std::string &desktopEntry)
 {
     DesktopNotice n;
     n.summary = cp1252ToUtf8(shownCaption(e));
@@ -65,7 +66,8 @@ DesktopNotice desktopNoticeFor(const NotificationEntry &e, const NoticeCapabilit
             n.actions.emplace_back(NoticeAction::Snooze, "Snooze");
         n.actions.emplace_back(NoticeAction::OpenCalendar, "Open calendar");
     }
-    n.hints.emplace_back("desktop-entry", kDesktopEntryName);
+    if (!desktopEntry.empty())
+        n.hints.emplace_back("desktop-entry", desktopEntry);
     if (!e.categoryName.empty())
         n.hints.emplace_back("x-vantorel-category", cp1252ToUtf8(e.categoryName));
     return n;

@@ -37,16 +37,17 @@ inline constexpr const char *Snooze = "snooze";
 inline constexpr const char *OpenCalendar = "open-calendar";
 } // namespace NoticeAction
 
-// The name the program goes by on the desktop, and its desktop entry and
-// icon name.
+// The name the program goes by on the desktop.
 inline constexpr const char *kDesktopAppName = "Vantorel Calendar";
-inline constexpr const char *kDesktopEntryName = "vantorel-calendar";
 
 // The notice of an entry: the caption as the window shows it as summary,
 // the message as body, the category's name as a hint, and the actions that
 // stand for the window's Snooze button (only while the entry may be
-// snoozed) and for opening the calendar.
-DesktopNotice desktopNoticeFor(const NotificationEntry &e, const NoticeCapabilities &caps);
+// snoozed) and for opening the calendar. `desktopEntry` is the name of the
+// program's desktop entry (without ".desktop"), by which the desktop finds
+// its name and icon; empty when it has none.
+DesktopNotice desktopNoticeFor(const NotificationEntry &e, const NoticeCapabilities &caps,
+                               const std::string &desktopEntry);
 
 // The body text escaped for a service that reads markup.
 std::string escapeNoticeMarkup(std::string_view utf8);

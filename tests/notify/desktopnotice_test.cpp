@@ -26,7 +26,7 @@ class DesktopNoticeCases : public ::testing::TestWithParam<NoticeCase> {};
 TEST_P(DesktopNoticeCases, Built)
 {
     const auto &c = GetParam();
-    const DesktopNotice n = desktopNoticeFor(c.entry, noticeCapabilities(c.reported));
+    const DesktopNotice n = desktopNoticeFor(c.entry, noticeCapabilities(c.reported), "org.example.Cal");
     EXPECT_EQ(n.summary, c.expected.summary);
     EXPECT_EQ(n.body, c.expected.body);
     EXPECT_EQ(n.actions, c.expected.actions);
@@ -54,7 +54,7 @@ std::vector<NoticeCase> noticeCases()
 {
     // Windows-1252 in the entry ("Café", "Fête"), UTF-8 on the desktop.
     const std::string party = "Caf\xE9 <Anna> & Bob\r\nat 8";
-    const Pairs entryHint = {{"desktop-entry", "vantorel-calendar"}};
+    const Pairs entryHint = {{"desktop-entry", "org.example.Cal"}};
     const auto categoryHint = [&](const char *name) {
         Pairs h = entryHint;
         h.emplace_back("x-vantorel-category", name);

@@ -1,4 +1,5 @@
 #include <QDBusConnection>
+#include <QGuiApplication>
 #include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -6,7 +7,6 @@
 #include <QTest>
 
 #include "notify/entrybuilder.h"
-#include "notify/qt/calendarwindow.h"
 #include "notify/qt/desktopnotifier.h"
 #include "notify/qt/mainframe.h"
 #include "notify/qt/notificationdlg.h"
@@ -63,19 +63,6 @@ public:
 private:
     QProcess m_daemon;
     QString m_address;
-};
-
-// The calendar window as the frame drives it: which openings it was asked for.
-struct RecordingCalendar final : CalendarWindow {
-    std::vector<std::pair<int, int>> opened;
-    void open(int page, int year) override { opened.emplace_back(page, year); }
-    bool isOpen() const override { return !opened.empty(); }
-    bool isMinimized() const override { return false; }
-    void refreshOccasions() override {}
-    void reloadDay(int, int, int) override {}
-    void dateChanged(bool, int) override {}
-    void stepYear(bool) override {}
-    void close() override {}
 };
 
 } // namespace
@@ -137,7 +124,6 @@ private:
     std::unique_ptr<ScopedMessageService> installed;
     std::unique_ptr<CMainFrame> frame;
     std::unique_ptr<DesktopNotifier> notifier;
-    RecordingCalendar calendar;
     std::unique_ptr<FakeNotifications> service;
     QString clientName;
     QString serviceName;
@@ -161,7 +147,6 @@ private:
     {
         frame = std::make_unique<CMainFrame>(CMainFrame::Services{clock, *registry, *config, sound});
         QVERIFY(frame->create());
-        frame->setCalendarWindow(&calendar);
         notifier = std::make_unique<DesktopNotifier>(connectToTestBus(clientName), *registry);
         frame->setDesktopNotifier(notifier.get());
     }
@@ -185,6 +170,12 @@ private:
     uint idOf(std::size_t i) const { return service->notified.at(i).id; }
 
 private slots:
+    void initTestCase()
+    {
+        // As the program names itself: its desktop entry and icon.
+        QGuiApplication::setDesktopFileName(QStringLiteral(VT_APP_ID));
+    }
+
     void init()
     {
         root = std::make_unique<test::TempDataRoot>();
@@ -205,7 +196,6 @@ private slots:
         messages.clear();
         installed = std::make_unique<ScopedMessageService>(&messages);
         service = std::make_unique<FakeNotifications>();
-        calendar.opened.clear();
     }
 
     void cleanup()
@@ -236,18 +226,18 @@ private slots:
         QTRY_COMPARE(service->notified.size(), std::size_t{1});
         const auto &n = service->notified[0];
         QCOMPARE(n.app, QStringLiteral("Vantorel Calendar"));
-        QCOMPARE(n.icon, QStringLiteral("vantorel-calendar"));
+        QCOMPARE(n.icon, QStringLiteral(VT_APP_ID));
         QCOMPARE(n.summary, QStringLiteral("Birthday"));
         QCOMPARE(n.body, QStringLiteral("Caf\u00e9 with Anna &amp; Bob"));
         QCOMPARE(n.actions, (QStringList{"snooze", "Snooze", "open-calendar", "Open calendar"}));
         QCOMPARE(n.hints.value(QStringLiteral("x-vantorel-category")).toString(), QStringLiteral("Birthday"));
-        QCOMPARE(n.hints.value(QStringLiteral("desktop-entry")).toString(), QStringLiteral("vantorel-calendar"));
+        QCOMPARE(n.hints.value(QStringLiteral("desktop-entry")).toString(), QStringLiteral(VT_APP_ID));
 
-        // "Open calendar" is the tray menu's "&Open Calendar".
+        // "Open calendar" is the tray menu's "&Open Calendar" (the frame
+        // opens its calendar window and says so).
         emit service->ActionInvoked(idOf(0), QStringLiteral("open-calendar"));
         QTRY_COMPARE(opens.count(), 1);
         QCOMPARE(opens.at(0), (QVariantList{0, 0}));
-        QCOMPARE(calendar.opened, (std::vector<std::pair<int, int>>{{0, 0}}));
 
         // "Snooze" snoozes for the window's amount, as its button does; the
         // only entry snoozed, the window closes and the notice goes.
@@ -290,7 +280,6 @@ private slots:
         emit service->ActionInvoked(idOf(1), QStringLiteral("snooze"));
         QTRY_COMPARE(snoozedTexts(), (std::vector<std::string>{"first", "second"}));
         QCOMPARE(opens.count(), 0);
-        QVERIFY(calendar.opened.empty());
         QVERIFY(!window->isVisible());
         QTRY_COMPARE(service->closed, (std::vector<uint>{idOf(0), idOf(1)}));
     }

@@ -4,6 +4,7 @@
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QDBusServiceWatcher>
+#include <QGuiApplication>
 #include <QStringList>
 #include <QVariantMap>
 #include <algorithm>
@@ -126,7 +127,9 @@ void DesktopNotifier::send(std::uint64_t key)
     const auto it = m_notices.find(key);
     if (it == m_notices.end())
         return;
-    const DesktopNotice notice = desktopNoticeFor(it->second.entry, *m_caps);
+    // The package names the desktop entry and the themed icon alike.
+    const QString desktopEntry = QGuiApplication::desktopFileName();
+    const DesktopNotice notice = desktopNoticeFor(it->second.entry, *m_caps, desktopEntry.toStdString());
     QStringList actions;
     for (const auto &[name, label] : notice.actions)
         actions << utf8(name) << utf8(label);
@@ -134,8 +137,8 @@ void DesktopNotifier::send(std::uint64_t key)
     for (const auto &[name, value] : notice.hints)
         hints.insert(utf8(name), utf8(value));
     QDBusMessage msg = call("Notify");
-    msg << QString::fromLatin1(kDesktopAppName) << uint(0) << QString::fromLatin1(kDesktopEntryName)
-        << utf8(notice.summary) << utf8(notice.body) << actions << hints << kServerDefaultTimeout;
+    msg << QString::fromLatin1(kDesktopAppName) << uint(0) << desktopEntry << utf8(notice.summary) << utf8(notice.body)
+        << actions << hints << kServerDefaultTimeout;
     whenAnswered(msg, [this, key](QDBusPendingCallWatcher &w) {
         const QDBusPendingReply<uint> reply = w;
         const auto found = m_notices.find(key);
