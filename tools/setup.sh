@@ -14,6 +14,8 @@ VT_PACKAGES=(
   build-essential cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   libsqlite3-dev qt6-base-dev libcanberra-dev
+  # the desktop notification test starts a session bus of its own
+  dbus-daemon
   clang libclang-rt-14-dev
   desktop-file-utils appstream dpkg-dev file
 )

@@ -55,6 +55,7 @@ NotificationEntry occasionEntry(const OccasionRecord &r, const PairLocation &pai
     e.source = pair;
     e.text = r.message;
     e.caption = categoryName;
+    e.categoryName = categoryName;
     e.time = r.date;
     const auto date = readDateValue(r.date);
     if (!date)
@@ -117,6 +118,7 @@ NotificationEntry recurringEntry(const RecurringRecord &r, const std::filesystem
     e.text = r.message;
     e.time = dateValueFromEpoch(now);
     e.caption = categoryName;
+    e.categoryName = categoryName;
     e.advance = advance;
     if (advance) {
         static constexpr const char *kUnits[] = {"day", "hour", "minute"};
@@ -136,9 +138,17 @@ NotificationEntry textEntry(const std::string &text, const std::string &caption,
     return e;
 }
 
-NotificationEntry sharedAdvanceEntry(const std::string &text, const std::string &caption, std::int64_t now)
+NotificationEntry sharedEntry(const std::string &text, const std::string &categoryName, std::int64_t now)
 {
-    NotificationEntry e = textEntry(text, caption + " - in advance", now);
+    NotificationEntry e = textEntry(text, categoryName, now);
+    e.categoryName = categoryName;
+    return e;
+}
+
+NotificationEntry sharedAdvanceEntry(const std::string &text, const std::string &categoryName, std::int64_t now)
+{
+    NotificationEntry e = sharedEntry(text, categoryName, now);
+    e.caption += " - in advance";
     e.advance = true;
     return e;
 }

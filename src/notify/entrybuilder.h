@@ -39,8 +39,10 @@ NotificationEntry snoozeEntry(const SnoozeRecord &r, const std::filesystem::path
 NotificationEntry recurringEntry(const RecurringRecord &r, const std::filesystem::path &folder,
                                  const std::string &categoryName, bool advance, std::int64_t now);
 NotificationEntry textEntry(const std::string &text, const std::string &caption, std::int64_t now);
-// The text entry of a shared folder's advance notice: the caption gets " - in advance".
-NotificationEntry sharedAdvanceEntry(const std::string &text, const std::string &caption, std::int64_t now);
+// The text entry of a shared folder's occasion: its category name is the caption.
+NotificationEntry sharedEntry(const std::string &text, const std::string &categoryName, std::int64_t now);
+// The same for an advance notice: the caption gets " - in advance".
+NotificationEntry sharedAdvanceEntry(const std::string &text, const std::string &categoryName, std::int64_t now);
 
 // The caption texts.
 std::string advanceCaption(const std::string &caption, int amount, const char *unit);

@@ -11,6 +11,11 @@ std::string shownCaption(const NotificationEntry &e)
     return e.caption;
 }
 
+bool maySnooze(const NotificationEntry &e)
+{
+    return e.count != 0 && e.kind != NotifyKind::Text;
+}
+
 void NotificationList::add(NotificationEntry e)
 {
     m_entries.push_back(std::move(e));
@@ -55,10 +60,18 @@ void NotificationList::next()
         ++m_current;
 }
 
+bool NotificationList::select(std::size_t index)
+{
+    if (index >= m_entries.size())
+        return false;
+    m_current = index;
+    return true;
+}
+
 bool NotificationList::canSnooze() const
 {
     const auto *e = current();
-    return e && e->count != 0 && e->kind != NotifyKind::Text;
+    return e && maySnooze(*e);
 }
 
 bool NotificationList::canRemove() const

@@ -36,6 +36,9 @@ struct NotificationEntry {
     int count = 1;
     // An advance notice, announced before the occasion's own time.
     bool advance = false;
+    // The name of the occasion's category; empty where the entry has none
+    // (events, entries back from snooze).
+    std::string categoryName;
     // The file pair, event file or recurring occasion the entry came from,
     // in its folder (Remove works there); empty for text entries.
     EntrySource source;
@@ -46,6 +49,9 @@ struct NotificationEntry {
 // The caption line as shown: with "  (Snooze)" once back from snooze, and
 // "  n x (Snooze)" after that.
 std::string shownCaption(const NotificationEntry &e);
+
+// Whether the entry may be snoozed: not a text entry, not snoozed already.
+bool maySnooze(const NotificationEntry &e);
 
 // The entries of the notification window in order of arrival, one of them
 // current. The window is a thin view over this.
@@ -65,6 +71,8 @@ public:
     bool hasNext() const;
     void previous();
     void next();
+    // Makes the entry at `index` current; false when there is none.
+    bool select(std::size_t index);
 
     bool canSnooze() const;
     bool canRemove() const;

@@ -241,7 +241,7 @@ struct Pass {
                         toMark = occasionEntry(r, pair, category(),
                                                OccasionAnnouncement{false, annual, annual, due}, nowEpoch);
                     } else {
-                        announce(textEntry(r.message, category(), nowEpoch));
+                        announce(sharedEntry(r.message, category(), nowEpoch));
                     }
                     return true;
                 }

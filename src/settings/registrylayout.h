@@ -19,6 +19,9 @@ inline constexpr const char *Maximize = "Maximize";
 inline constexpr const char *TopLeft = "TopLeft";
 inline constexpr const char *BottomRight = "BottomRight";
 inline constexpr const char *PrintDlgExKey = "Software\\Marrowind\\Vantorel Calendar\\PrintDlgEx";
+// REG_DWORD: 0 keeps announcements out of the desktop's notifications;
+// missing or any other number lets them in.
+inline constexpr const char *DesktopNotifications = "Desktop Notifications";
 
 // Machine branch, product key.
 inline constexpr const char *ProgramPath = "Program Path";

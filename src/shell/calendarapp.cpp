@@ -1,6 +1,7 @@
 #include "shell/calendarapp.h"
 
 #include <QApplication>
+#include <QDBusConnection>
 #include <csignal>
 #include <cstdio>
 #include <string>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "notify/framemessages.h"
+#include "notify/qt/desktopnotifier.h"
 #include "notify/qt/mainframe.h"
 #include "platform/clock.h"
 #include "platform/dataroot.h"
@@ -105,6 +107,10 @@ int runCalendar(int argc, char *argv[])
                      programFolder.c_str());
         return 2;
     }
+    // Announcements also go to the desktop's notifications, where the
+    // session has a bus and a service on it.
+    DesktopNotifier desktop(QDBusConnection::sessionBus(), registry);
+    frame.setDesktopNotifier(&desktop);
 
     const QtSystemLook look;
     const ConfigEnvironment env{registry, systemClock(), look, InstallPaths::detect(),

@@ -12,6 +12,7 @@
 #include <mutex>
 
 #include "notify/framemessages.h"
+#include "notify/qt/desktopnotifier.h"
 #include "notify/qt/notificationdlg.h"
 #include "notify/qt/trayicon.h"
 #include "notify/schedulecheck.h"
@@ -893,6 +894,17 @@ void CMainFrame::announce(NotificationEntry entry)
     }
     bringToFront(m_notification);
     m_notification->addEntry(std::move(entry));
+    if (m_desktop)
+        m_desktop->announce(*m_notification);
+}
+
+void CMainFrame::setDesktopNotifier(DesktopNotifier *notifier)
+{
+    if (m_desktop)
+        disconnect(m_desktop, nullptr, this, nullptr);
+    m_desktop = notifier;
+    if (m_desktop)
+        connect(m_desktop, &DesktopNotifier::openCalendarRequested, this, [this] { onCommand(FrameCmd::OpenCalendar); });
 }
 
 void CMainFrame::playSound(const std::string &file)

@@ -31,6 +31,7 @@ namespace vt {
 
 class CTrayIcon;
 class CalendarWindow;
+class DesktopNotifier;
 class Registry;
 class SoundPlayer;
 struct ConfigState;
@@ -114,6 +115,9 @@ public:
     CTrayIcon &trayIcon() { return *m_tray; }
     const RegisteredLists &registeredLists() const { return m_lists; }
     CNotificationDlg *notificationWindow() const { return m_notification; }
+    // Where announcements are also shown on the desktop; its "Open calendar"
+    // is the tray menu's. None by default.
+    void setDesktopNotifier(DesktopNotifier *notifier);
     QTimer *timer(int id) const;
     // The tray menu as it would open now.
     void fillTrayMenu(QMenu &menu);
@@ -230,6 +234,7 @@ private:
     QTimer m_exitRetry;
     QPointer<CNotificationDlg> m_notification;
     CalendarWindow *m_calendar = nullptr;
+    QPointer<DesktopNotifier> m_desktop;
     std::vector<std::pair<QPointer<QWidget>, OpenWindowKind>> m_registered;
     // The day the calendar was last opened by the daily opening.
     std::optional<LocalFields> m_dailyOpening;

@@ -136,6 +136,16 @@ void CNotificationDlg::updateButtons()
     m_next->setEnabled(m_list.hasNext());
 }
 
+void CNotificationDlg::snoozeEntryAt(std::size_t index)
+{
+    if (!m_list.select(index))
+        return;
+    showCurrent();
+    updateButtons();
+    if (m_snooze->isEnabled())
+        snooze();
+}
+
 void CNotificationDlg::snooze()
 {
     auto *e = m_list.current();
@@ -159,6 +169,7 @@ void CNotificationDlg::snooze()
     }
     m_settings.snoozeAmount = *amount;
     emit snoozeSettingsChanged(*amount, unit);
+    emit entrySnoozed(m_list.currentIndex());
     if (m_services.postReload)
         m_services.postReload();
     if (m_list.anySnoozable()) {

@@ -68,6 +68,10 @@ public:
     // shows it.
     void addEntry(NotificationEntry entry);
     const NotificationList &entries() const { return m_list; }
+    // Shows the entry at `index` and presses Snooze for it: what a desktop
+    // notification's "Snooze" does. Nothing happens where the button could
+    // not be pressed.
+    void snoozeEntryAt(std::size_t index);
 
     static constexpr const char *kTitle = "Notification Window";
     static constexpr int kIdRepeatTimer = 1;
@@ -77,6 +81,8 @@ public:
 signals:
     // The snooze amount and unit to remember in the configuration.
     void snoozeSettingsChanged(int amount, int unit);
+    // The entry at `index` was snoozed (before a dismissal that follows).
+    void entrySnoozed(std::size_t index);
     // The window was dismissed; it is never shown again.
     void dismissed();
 

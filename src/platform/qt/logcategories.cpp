@@ -7,6 +7,7 @@
 Q_LOGGING_CATEGORY(lcFrame, "vantorel.frame", QtCriticalMsg)
 Q_LOGGING_CATEGORY(lcPrograms, "vantorel.programs", QtCriticalMsg)
 Q_LOGGING_CATEGORY(lcSound, "vantorel.sound", QtCriticalMsg)
+Q_LOGGING_CATEGORY(lcDesktop, "vantorel.desktop", QtCriticalMsg)
 
 namespace vt {
 
