@@ -53,8 +53,8 @@ std::vector<GeneratedOccasion> generateOccasions(std::size_t count, int year, st
     return out;
 }
 
-void writeOccasionFolder(const std::filesystem::path &folder, const std::vector<GeneratedOccasion> &occasions,
-                         int year, std::int64_t savedAt, std::optional<std::int64_t> notifiedUntil)
+void writeOccasionFolder(const std::filesystem::path &folder, const std::vector<GeneratedOccasion> &occasions, int year,
+                         std::int64_t savedAt, std::optional<std::int64_t> notifiedUntil)
 {
     std::filesystem::create_directories(folder);
     const ManualClock clock(savedAt);
@@ -139,7 +139,8 @@ std::string remindFile(const std::vector<GeneratedOccasion> &occasions)
             break;
         case GeneratedOccasion::Kind::MonthlyByDay: out += "REM " + day + time; break;
         case GeneratedOccasion::Kind::EveryNDays:
-            out += "REM " + day + " " + month + " " + std::to_string(o.year) + " *" + std::to_string(o.everyDays) + time;
+            out += "REM " + day + " " + month + " " + std::to_string(o.year) + " *" + std::to_string(o.everyDays) +
+                   time;
             break;
         }
         out += " MSG " + o.message + "\n";

@@ -28,8 +28,8 @@ std::vector<GeneratedOccasion> generateOccasions(std::size_t count, int year, st
 // every record is instead marked as announced at that moment, as in a program
 // that has been running and announcing all along. Throws std::runtime_error
 // when a file cannot be written.
-void writeOccasionFolder(const std::filesystem::path &folder, const std::vector<GeneratedOccasion> &occasions,
-                         int year, std::int64_t savedAt, std::optional<std::int64_t> notifiedUntil = std::nullopt);
+void writeOccasionFolder(const std::filesystem::path &folder, const std::vector<GeneratedOccasion> &occasions, int year,
+                         std::int64_t savedAt, std::optional<std::int64_t> notifiedUntil = std::nullopt);
 
 // The same occasions as a reminder file of the `remind` program: birthdays
 // every year, one-time occasions on their date, monthly ones on their day of

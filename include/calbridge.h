@@ -40,9 +40,9 @@ typedef struct KalDateValue {
 } KalDateValue;
 
 /* Values of the flags argument of KalSaveOccasion and KalSaveOccasionEx. */
-#define KAL_SAVE_NO_TIME 1            /* the occasion has no time of day */
-#define KAL_SAVE_TELL_PROGRAM 2       /* a running calendar rereads its occasions */
-#define KAL_SAVE_ADVANCE_IN_HOURS 8   /* the notice ahead counts hours */
+#define KAL_SAVE_NO_TIME 1             /* the occasion has no time of day */
+#define KAL_SAVE_TELL_PROGRAM 2        /* a running calendar rereads its occasions */
+#define KAL_SAVE_ADVANCE_IN_HOURS 8    /* the notice ahead counts hours */
 #define KAL_SAVE_ADVANCE_IN_MINUTES 16 /* the notice ahead counts minutes (else days) */
 
 /* Appends one occasion for `user` (NULL: the default user) on the date's day.
@@ -117,10 +117,10 @@ CALBRIDGE_API int32_t KalDeleteTool(const char *caption);
 /* ---- Scheduled programs ---- */
 
 /* Values of the flags argument of KalAddAutoRun. */
-#define KAL_AUTORUN_AT_LOAD 1        /* start when the calendar starts */
-#define KAL_AUTORUN_HAS_TIME 2       /* at hour:minute (else any time of the day) */
-#define KAL_AUTORUN_BY_DAY 4         /* on day, a day of the month (0-31) */
-#define KAL_AUTORUN_BY_WEEKDAYS 8    /* on the days of the mask in day */
+#define KAL_AUTORUN_AT_LOAD 1     /* start when the calendar starts */
+#define KAL_AUTORUN_HAS_TIME 2    /* at hour:minute (else any time of the day) */
+#define KAL_AUTORUN_BY_DAY 4      /* on day, a day of the month (0-31) */
+#define KAL_AUTORUN_BY_WEEKDAYS 8 /* on the days of the mask in day */
 /* Bits of the weekday mask. */
 #define KAL_SUNDAY 0x40
 #define KAL_MONDAY 0x20
@@ -166,8 +166,8 @@ CALBRIDGE_API KalOccHandle KalOccOpenHandle(int32_t year, int32_t month, int32_t
  * zero, and no terminating zero when the text has size bytes or more.
  * category and notify are sign-extended. Returns 0, changing nothing, for an
  * unknown or closed handle or a NULL pointer. */
-CALBRIDGE_API int32_t KalOccGetNext(KalOccHandle *h, int32_t *hour, int32_t *minute, int32_t *notify,
-                                    int32_t *category, char *message, int32_t size);
+CALBRIDGE_API int32_t KalOccGetNext(KalOccHandle *h, int32_t *hour, int32_t *minute, int32_t *notify, int32_t *category,
+                                    char *message, int32_t size);
 
 /* The same, and the occasion's flags: 1 it has a time of day, 2 it repeats on
  * a day of every month, 8 / 16 its notice ahead counts hours / minutes. */

@@ -126,9 +126,9 @@ std::optional<NewOccasion> buildNewOccasion(const CliArgs &args, const Clock &cl
     std::int16_t notify = 1;
     if (const auto advance = args.value("--advance")) {
         const char unit = advance->empty() ? '\0' : advance->back();
-        const auto amount =
-            advance->size() >= 2 ? wholeNumber(std::string_view(*advance).substr(0, advance->size() - 1), kMaxAdvance)
-                                 : std::nullopt;
+        const auto amount = advance->size() >= 2
+                                ? wholeNumber(std::string_view(*advance).substr(0, advance->size() - 1), kMaxAdvance)
+                                : std::nullopt;
         if (!amount || (unit != 'm' && unit != 'h' && unit != 'd')) {
             error = "--advance takes a number and a unit: 30m, 2h or 3d";
             return std::nullopt;
@@ -155,8 +155,8 @@ std::optional<NewOccasion> buildNewOccasion(const CliArgs &args, const Clock &cl
             return std::nullopt;
         }
         storedYear = annualStoredYear(date->year, *count);
-    } else if (yearly && (categoryUpper(category) == Category::Birthday ||
-                          categoryUpper(category) == Category::Anniversary)) {
+    } else if (yearly &&
+               (categoryUpper(category) == Category::Birthday || categoryUpper(category) == Category::Anniversary)) {
         storedYear = kNoYearCount;
     }
 

@@ -101,8 +101,7 @@ bool isFolder(const std::filesystem::path &p)
 
 } // namespace
 
-std::vector<DayItem> listDay(Registry &registry, const std::filesystem::path &userFolder, int year, int month,
-                             int day)
+std::vector<DayItem> listDay(Registry &registry, const std::filesystem::path &userFolder, int year, int month, int day)
 {
     std::vector<DayItem> out;
     FolderListing{registry, userFolder, {}, PairRead::Repairing, out}.run(year, month, day, true);

@@ -15,9 +15,9 @@ class Registry;
 struct DayItem {
     std::optional<int> hour; // with minute; none for an occasion without a time
     int minute = 0;
-    std::string text;         // stored bytes (Windows-1252)
+    std::string text;             // stored bytes (Windows-1252)
     std::optional<char> category; // none for daily and weekly events, which have no category
-    std::string categoryName; // stored bytes
+    std::string categoryName;     // stored bytes
     // "dated", "annual", "monthly", "recurring", "daily" or "weekly".
     const char *source = "dated";
     // Empty for the user folder, else the shared folder's shown name (bytes).
@@ -30,7 +30,6 @@ struct DayItem {
 // user folder its active daily and weekly events; then ordered by time, the
 // occasions without a time first, each folder's order kept among equal times.
 // Shared folders are only read. `year`, `month`, `day` must be a real date.
-std::vector<DayItem> listDay(Registry &registry, const std::filesystem::path &userFolder, int year, int month,
-                             int day);
+std::vector<DayItem> listDay(Registry &registry, const std::filesystem::path &userFolder, int year, int month, int day);
 
 } // namespace vt

@@ -177,9 +177,7 @@ DueItem itemOf(const NotificationEntry &e, const LocalFields &now)
         item.hasTime = true;
         item.date = today;
         break;
-    default:
-        item.hasTime = true;
-        break;
+    default: item.hasTime = true; break;
     }
     return item;
 }

@@ -24,8 +24,8 @@ struct DueItem {
 
 struct DueRequest {
     std::filesystem::path userFolder;
-    std::string userName;     // picks the configuration file
-    std::int64_t moment = 0;  // seconds since the epoch
+    std::string userName;    // picks the configuration file
+    std::int64_t moment = 0; // seconds since the epoch
     // Run the scan on the user folder itself, so that what it announces is
     // marked as the calendar marks it. Without it the scan runs over a
     // private copy of the folder's data files and changes nothing.

@@ -184,8 +184,8 @@ struct Session {
         const auto folder = userFolder(*name, code);
         if (!folder)
             return code;
-        const MonthPage page = readMonthPage(registry, clock, MonthPageRequest{*folder, *name, month->year,
-                                                                               month->month});
+        const MonthPage page = readMonthPage(registry, clock,
+                                             MonthPageRequest{*folder, *name, month->year, month->month});
         out << (args.has("--json") ? monthPageJson(page) : monthPageText(page));
         return ExitCode::Ok;
     }
@@ -198,8 +198,8 @@ struct Session {
         if (const auto at = args.value("--at")) {
             const auto date = at->size() == 16 && (*at)[10] == ' ' ? parseCliDate(at->substr(0, 10)) : std::nullopt;
             const auto time = date ? parseCliTime(at->substr(11)) : std::nullopt;
-            const auto epoch = time ? localToEpoch(LocalFields{date->year, date->month, date->day, time->hour,
-                                                               time->minute, 0})
+            const auto epoch = time ? localToEpoch(
+                                          LocalFields{date->year, date->month, date->day, time->hour, time->minute, 0})
                                     : std::nullopt;
             if (!epoch)
                 return usage("--at takes \"YYYY-MM-DD HH:MM\"");

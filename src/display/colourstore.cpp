@@ -132,8 +132,9 @@ bool SetDayColour(const std::filesystem::path &userFolder, int year, int month, 
     fresh.month = static_cast<std::uint8_t>(month);
     fresh.day = static_cast<std::uint8_t>(day);
     fresh.colour = colour;
-    return setColour(dayColourPath(userFolder, year),
-                     [month, day](const ColourRecord &r) { return r.month == month && r.day == day; }, fresh);
+    return setColour(
+        dayColourPath(userFolder, year),
+        [month, day](const ColourRecord &r) { return r.month == month && r.day == day; }, fresh);
 }
 
 bool SetRecurringColour(const std::filesystem::path &userFolder, std::int32_t id, ColourValue colour)
@@ -144,7 +145,8 @@ bool SetRecurringColour(const std::filesystem::path &userFolder, std::int32_t id
     ColourRecord fresh;
     fresh.colour = colour;
     fresh.id = id;
-    return setColour(recurringColourPath(userFolder), [id](const ColourRecord &r) { return r.id == id; }, fresh);
+    return setColour(
+        recurringColourPath(userFolder), [id](const ColourRecord &r) { return r.id == id; }, fresh);
 }
 
 } // namespace vt

@@ -27,8 +27,8 @@ struct ColourRecord {
 void encodeRecord(const ColourRecord &r, char *out);
 ColourRecord decodeColourRecord(const char *in);
 
-std::filesystem::path dayColourPath(const std::filesystem::path &userFolder, int year);    // bg<year>.vdb
-std::filesystem::path recurringColourPath(const std::filesystem::path &userFolder);       // bgroe.vdb
+std::filesystem::path dayColourPath(const std::filesystem::path &userFolder, int year); // bg<year>.vdb
+std::filesystem::path recurringColourPath(const std::filesystem::path &userFolder);     // bgroe.vdb
 
 // Every whole record of a colour file; none when it is missing or unreadable.
 std::vector<ColourRecord> readColourFile(const std::filesystem::path &path);

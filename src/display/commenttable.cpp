@@ -74,16 +74,15 @@ CommentSave saveComments(const std::filesystem::path &folder, int year, const Co
 {
     if (folder.empty())
         return CommentSave::Failed;
-    const auto result = updateRecordFile(commentFilePath(folder, year), CommentTable::kSize, false,
-                                         [&table](std::string &bytes) {
-                                             const bool same = CommentTable::fromBytes(bytes) == table &&
-                                                               (bytes.size() == CommentTable::kSize ||
-                                                                (bytes.empty() && table.allZero()));
-                                             if (same)
-                                                 return false;
-                                             bytes.assign(table.bytes().begin(), table.bytes().end());
-                                             return true;
-                                         });
+    const auto result = updateRecordFile(
+        commentFilePath(folder, year), CommentTable::kSize, false, [&table](std::string &bytes) {
+            const bool same = CommentTable::fromBytes(bytes) == table &&
+                              (bytes.size() == CommentTable::kSize || (bytes.empty() && table.allZero()));
+            if (same)
+                return false;
+            bytes.assign(table.bytes().begin(), table.bytes().end());
+            return true;
+        });
     switch (result) {
     case UpdateResult::Ok: return CommentSave::Written;
     case UpdateResult::Unchanged: return CommentSave::Unchanged;

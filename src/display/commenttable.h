@@ -49,7 +49,7 @@ CommentTable loadComments(const std::filesystem::path &folder, int year);
 // Writes the table when it differs from the file (a missing file counts as
 // an empty table, so a year without comments never gets one). The file is
 // replaced through a temporary file and a rename, under the folder's lock.
-enum class [[nodiscard]] CommentSave { Written, Unchanged, Failed };
+enum class [[nodiscard]] CommentSave{Written, Unchanged, Failed};
 CommentSave saveComments(const std::filesystem::path &folder, int year, const CommentTable &table);
 
 namespace CommentMessage {

@@ -46,8 +46,8 @@ void assignTileDates(const MonthRequest &request, MonthContent &content)
     std::vector<std::filesystem::path> shared;
     for (const SharedSource &f : request.sharedFolders)
         shared.push_back(f.path);
-    const CustomHolidayMarks custom =
-        request.userFolder.empty() ? CustomHolidayMarks{} : readCustomHolidayMarks(request.userFolder, shared);
+    const CustomHolidayMarks custom = request.userFolder.empty() ? CustomHolidayMarks{}
+                                                                 : readCustomHolidayMarks(request.userFolder, shared);
 
     for (const GridTile &g : grid.tiles) {
         TileContent &t = content.tile(g.id);

@@ -34,7 +34,7 @@ struct MonthSwitches {
     bool showZodiac = false;
     bool shadeWeekends = false;
     bool useOccasionColors = false;
-    LineTextOptions text;       // its displayedYear is set by loadMonth
+    LineTextOptions text; // its displayedYear is set by loadMonth
     std::array<std::uint8_t, 14> holidays{1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
     // Category colours of the configuration (CategoryColors of the store).
     TileColour anniversary = 0, birthday = 0, special = 0, meeting = 0, others = 0, customText = 0;

@@ -30,7 +30,7 @@ struct GridTile {
 struct MonthGrid {
     int year = 0;
     int month = 1;
-    int weekStartDay = 0;   // 0 = Sunday .. 6 = Saturday, after the modulo
+    int weekStartDay = 0; // 0 = Sunday .. 6 = Saturday, after the modulo
     bool weekStartValid = true;
     int daysInMonth = 0;
     int weekdayOfFirst = 1; // 1 = Sunday .. 7 = Saturday
@@ -61,8 +61,8 @@ std::array<std::string, 7> weekdayCaptions(int weekStartDay, int language);
 // shifted down by one when 4 January is not in week 0, as the calendar has
 // always numbered them. `today` is the current day when it lies in `year`.
 struct WeekLabel {
-    int row = 0;    // 0..5
-    int number = 0; // shown as "%2d"
+    int row = 0;          // 0..5
+    int number = 0;       // shown as "%2d"
     bool current = false; // the week of today, drawn in blue
     friend bool operator==(const WeekLabel &, const WeekLabel &) = default;
 };

@@ -261,7 +261,7 @@ void MonthPasses::weekly()
     for (const EventEntry &entry : readEvents(m_request.userFolder, EventFile::Weekly)) {
         const int code = entry.record.dayCode();
         if (code < 2 || code > 8)
-            continue; // not a weekday code: no column to place it in
+            continue;                 // not a weekday code: no column to place it in
         const int weekday = code - 2; // 0 = Sunday
         for (const GridTile &t : grid.tiles) {
             if (t.empty() || weekdayOf(grid.year, t.month, t.day) != weekday)

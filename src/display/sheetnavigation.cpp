@@ -8,7 +8,8 @@ namespace {
 constexpr int kFirstYear = 1000;
 constexpr int kLastYear = 2037;
 
-template <typename... Args> std::string format(const char *fmt, Args... args)
+template <typename... Args>
+std::string format(const char *fmt, Args... args)
 {
     char buf[200];
     std::snprintf(buf, sizeof buf, fmt, args...);

@@ -35,7 +35,7 @@ void unpackCorner(std::uint32_t packed, int &x, int &y);
 StoredPlacement placementToSave(bool maximized, bool minimized, const SheetRect &remembered);
 
 struct ScreenSize {
-    int fullWidth = 0;    // the primary screen's work area
+    int fullWidth = 0; // the primary screen's work area
     int fullHeight = 0;
     int virtualWidth = 0; // all screens
     int virtualHeight = 0;

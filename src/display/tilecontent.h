@@ -33,14 +33,14 @@ struct RecordRef {
 
 // One occasion line of a day tile.
 struct TileLine {
-    DateValue date;           // day and time; the seconds carry DateFlags
-    std::string message;      // Windows-1252 bytes, at most 159
-    std::string displayText;  // what the tile paints, at most 159 bytes
+    DateValue date;          // day and time; the seconds carry DateFlags
+    std::string message;     // Windows-1252 bytes, at most 159
+    std::string displayText; // what the tile paints, at most 159 bytes
     char category = 0;
-    char source = 0;          // LineSource
-    bool notListed = false;   // not offered for viewing, editing or removal
+    char source = 0;        // LineSource
+    bool notListed = false; // not offered for viewing, editing or removal
     bool notify = false;
-    int folder = 0;           // 0 = user folder, n = nth shared folder
+    int folder = 0; // 0 = user folder, n = nth shared folder
     RecordRef record;
     // The line's text colour when occasion colours are on; none = the tile's
     // text colour.
@@ -53,16 +53,16 @@ struct TileLine {
 // Everything a day tile paints, as a value.
 struct TileContent {
     int id = 0;
-    int day = 0;   // 0 = an empty tile
+    int day = 0; // 0 = an empty tile
     int month = 0;
     int year = 0;
-    bool neighbour = false;         // grey text
-    HolidayMark mark;               // holiday, zodiac sign or custom holiday
-    std::vector<TileLine> lines;    // in display order
+    bool neighbour = false;      // grey text
+    HolidayMark mark;            // holiday, zodiac sign or custom holiday
+    std::vector<TileLine> lines; // in display order
     int notListedCount = 0;
     std::optional<TileColour> background; // the day's own colour or its recurring occasion's
-    bool weekend = false;           // a Saturday or Sunday with weekend shading on
-    bool today = false;             // the date is today; the painter marks it as TodayMarker says
+    bool weekend = false;                 // a Saturday or Sunday with weekend shading on
+    bool today = false;                   // the date is today; the painter marks it as TodayMarker says
 
     bool empty() const { return day == 0; }
     int listedCount() const { return static_cast<int>(lines.size()) - notListedCount; }

@@ -74,7 +74,7 @@ void CHLink::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     const QRect client = rect();
-    const QColor textColour = !isEnabled()             ? palette().color(QPalette::Disabled, QPalette::WindowText)
+    const QColor textColour = !isEnabled()              ? palette().color(QPalette::Disabled, QPalette::WindowText)
                               : (m_hover || hasFocus()) ? m_hotColour
                                                         : linkColour();
 
@@ -198,8 +198,7 @@ void CHLink::changeEvent(QEvent *event)
         updateGeometry();
         update();
         break;
-    default:
-        break;
+    default: break;
     }
     QWidget::changeEvent(event);
 }

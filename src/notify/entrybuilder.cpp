@@ -11,8 +11,7 @@ namespace {
 // The date the occasion falls on this time: the one the scan worked out (an
 // annual occasion noticed in December may fall next year), else the record's
 // date in the current year (month) for the annual file.
-std::optional<DateFields> occurrenceDay(const DateFields &date, const OccasionAnnouncement &how,
-                                        const DateFields &now)
+std::optional<DateFields> occurrenceDay(const DateFields &date, const OccasionAnnouncement &how, const DateFields &now)
 {
     if (const auto scanned = readDateValue(how.occasionTime))
         return scanned;

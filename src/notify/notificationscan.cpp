@@ -238,8 +238,8 @@ struct Pass {
                 if (t <= nowLinear) {
                     if (!shared) {
                         r.lastNotified = now;
-                        toMark = occasionEntry(r, pair, category(),
-                                               OccasionAnnouncement{false, annual, annual, due}, nowEpoch);
+                        toMark = occasionEntry(r, pair, category(), OccasionAnnouncement{false, annual, annual, due},
+                                               nowEpoch);
                     } else {
                         announce(sharedEntry(r.message, category(), nowEpoch));
                     }
@@ -460,8 +460,8 @@ struct Pass {
             // pair: nothing there is announced or marked.
             if (!holdsRecordAt(files->records.size(), entry.recordOffset, MonthlyOccasionRecord::kSize))
                 continue;
-            const auto raw = std::string_view(files->records).substr(static_cast<std::size_t>(entry.recordOffset),
-                                                                     MonthlyOccasionRecord::kSize);
+            const auto raw = std::string_view(files->records)
+                                 .substr(static_cast<std::size_t>(entry.recordOffset), MonthlyOccasionRecord::kSize);
             auto record = decodeMonthlyOccasionRecord(raw.data());
             const auto key = [&] {
                 return noteKey(folder, "monthly.vdb", entry.recordOffset,
@@ -479,8 +479,8 @@ struct Pass {
             const auto result = marker.markMonthlyNotified(entry.recordOffset, raw, *stamp);
             if (result != MarkResult::Marked)
                 markFailed(key(), folder, "monthly.vdb", entry.recordOffset, describe(result));
-            auto shown = occasionEntry(toOccasionRecord(record), pair,
-                                       host.categoryName(record.category, folder), OccasionAnnouncement{}, nowEpoch);
+            auto shown = occasionEntry(toOccasionRecord(record), pair, host.categoryName(record.category, folder),
+                                       OccasionAnnouncement{}, nowEpoch);
             shown.kind = NotifyKind::Monthly;
             announce(std::move(shown));
             ++announced;
@@ -695,8 +695,8 @@ void NotificationScan::RunFullScan()
 
 std::filesystem::path NotificationScan::reachShare(int i)
 {
-    return m_host.sharedFolders().pathOf(
-        i + 1, [this](const std::string &msg) { return m_host.askUnreachableShare(msg); });
+    return m_host.sharedFolders().pathOf(i + 1,
+                                         [this](const std::string &msg) { return m_host.askUnreachableShare(msg); });
 }
 
 void NotificationScan::runOnePass()

@@ -20,7 +20,7 @@ namespace vt {
 
 // The settings the scan reads from the configuration record.
 struct ScanSettings {
-    bool showNotificationDialog = true;      // the display switch
+    bool showNotificationDialog = true; // the display switch
     bool playSound = true;
     std::string soundFile;
     bool allowRecurring = true;

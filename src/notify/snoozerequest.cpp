@@ -53,8 +53,8 @@ SnoozeRecord snoozeRecordFor(const NotificationEntry &e, int amount, SnoozeUnit 
     return SnoozeRecord{dateValueFromEpoch(now + seconds), e.text, e.caption, static_cast<std::int16_t>(e.count)};
 }
 
-SnoozeResult snoozeEntryFor(const std::filesystem::path &userFolder, NotificationEntry &e, int amount,
-                            SnoozeUnit unit, std::int64_t now)
+SnoozeResult snoozeEntryFor(const std::filesystem::path &userFolder, NotificationEntry &e, int amount, SnoozeUnit unit,
+                            std::int64_t now)
 {
     if (auto message = checkSnoozeAmount(amount); !message.empty())
         return {false, std::move(message)};

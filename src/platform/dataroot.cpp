@@ -1,9 +1,9 @@
 #include "platform/dataroot.h"
 
 #include <cstdlib>
-#include <system_error>
 #include <pwd.h>
 #include <sys/stat.h>
+#include <system_error>
 #include <unistd.h>
 
 namespace vt {

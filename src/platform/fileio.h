@@ -52,7 +52,7 @@ bool isRegularFile(const std::filesystem::path &path);
 // The whole file as bytes; nullopt when it cannot be opened or read, is not a
 // regular file, or is larger than maxBytes.
 [[nodiscard]] std::optional<std::string> readWholeFile(const std::filesystem::path &path,
-                                         std::uint64_t maxBytes = std::uint64_t(1) << 31);
+                                                       std::uint64_t maxBytes = std::uint64_t(1) << 31);
 
 // A new file that replaces `target` only when commit() succeeds: the bytes go
 // to a private temporary file in the same folder, are flushed to disk, and the

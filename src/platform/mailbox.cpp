@@ -156,7 +156,8 @@ bool readExactly(int fd, char *buf, std::size_t size, std::chrono::steady_clock:
 {
     std::size_t got = 0;
     while (got < size) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline -
+                                                                                std::chrono::steady_clock::now());
         if (left.count() <= 0)
             return false;
         pollfd p{fd, POLLIN, 0};
@@ -219,9 +220,7 @@ std::optional<std::int64_t> sendMessage(std::string_view windowTitle, const Wind
     return static_cast<std::int64_t>(getU64(reply));
 }
 
-MailboxReply::MailboxReply(UniqueFd connection, bool wanted) : m_connection(std::move(connection)), m_wanted(wanted)
-{
-}
+MailboxReply::MailboxReply(UniqueFd connection, bool wanted) : m_connection(std::move(connection)), m_wanted(wanted) {}
 
 void MailboxReply::send(std::int64_t result)
 {
@@ -253,8 +252,7 @@ std::unique_ptr<MailboxListener> MailboxListener::listen(std::string_view window
     });
 }
 
-std::unique_ptr<MailboxListener> MailboxListener::listenDeferred(std::string_view windowTitle,
-                                                                 DeferredHandler handler)
+std::unique_ptr<MailboxListener> MailboxListener::listenDeferred(std::string_view windowTitle, DeferredHandler handler)
 {
     const auto path = mailboxPath(windowTitle);
     if (!ensurePrivateFolder(path.parent_path()))

@@ -46,7 +46,7 @@ bool windowExists(std::string_view windowTitle);
 [[nodiscard]] bool postMessage(std::string_view windowTitle, const WindowMessage &msg);
 // The listener's result, or nullopt when there is no window or no answer in time.
 [[nodiscard]] std::optional<std::int64_t> sendMessage(std::string_view windowTitle, const WindowMessage &msg,
-                                        std::chrono::milliseconds timeout = std::chrono::seconds(5));
+                                                      std::chrono::milliseconds timeout = std::chrono::seconds(5));
 
 // The answer to one message, which the listener may give after its handler
 // has returned (when the work the message asked for is done). A sender that

@@ -55,7 +55,10 @@ public:
     [[nodiscard]] std::optional<std::uint32_t> queryDWord(std::string_view name) const;
 
     [[nodiscard]] bool set(std::string_view name, const RegValue &value);
-    [[nodiscard]] bool setString(std::string_view name, std::string_view text) { return set(name, RegValue::string(text)); }
+    [[nodiscard]] bool setString(std::string_view name, std::string_view text)
+    {
+        return set(name, RegValue::string(text));
+    }
     [[nodiscard]] bool setDWord(std::string_view name, std::uint32_t v) { return set(name, RegValue::dword(v)); }
 
     // True when the value existed and was removed.
@@ -95,7 +98,8 @@ public:
     bool isOpen() const;
 
     // Fails (nullopt) when the key does not exist.
-    [[nodiscard]] std::optional<RegKey> open(RegRoot root, std::string_view path, RegKey::Access access = RegKey::Access::Full);
+    [[nodiscard]] std::optional<RegKey> open(RegRoot root, std::string_view path,
+                                             RegKey::Access access = RegKey::Access::Full);
     // Opens the key, creating it and any missing parents.
     [[nodiscard]] std::optional<RegKey> create(RegRoot root, std::string_view path);
     // Removes a key that has no subkeys (its values go with it). False when

@@ -163,8 +163,8 @@ CALBRIDGE_API int32_t KalSaveOccasion(KalDateValue date, const char *message, in
         if (!reg.registry.isOpen())
             return false;
         const vt::BridgeOccasion occasion{vt::DateValue{date.date, date.status},
-                                          std::string_view(message, ::strnlen(message, vt::kMessageWidth - 1)),
-                                          notify, category, flags};
+                                          std::string_view(message, ::strnlen(message, vt::kMessageWidth - 1)), notify,
+                                          category, flags};
         return vt::bridgeSaveOccasion(reg.registry, occasion, userArgument(user), vt::systemClock());
     });
 }
@@ -199,8 +199,7 @@ CALBRIDGE_API int32_t KalGetProgramPath(char *buffer, int32_t size)
     buffer[0] = '\0';
     return guarded([&] {
         BridgeRegistry reg;
-        const std::string path =
-            reg.registry.isOpen() ? vt::bridgeProgramPath(reg.registry) : vt::dataRoot().string();
+        const std::string path = reg.registry.isOpen() ? vt::bridgeProgramPath(reg.registry) : vt::dataRoot().string();
         return !path.empty() && copyOut(path, buffer, size);
     });
 }
@@ -212,8 +211,7 @@ CALBRIDGE_API int32_t KalGetCurrentUser(char *buffer, int32_t size)
     if (!buffer || size < 1)
         return 0;
     std::memset(buffer, 0, static_cast<std::size_t>(size));
-    return withRegistry(
-        [&](vt::Registry &registry) { return copyOut(vt::bridgeCurrentUser(registry), buffer, size); });
+    return withRegistry([&](vt::Registry &registry) { return copyOut(vt::bridgeCurrentUser(registry), buffer, size); });
 }
 
 CALBRIDGE_API int32_t KalGetUserList(char *buffer, int32_t size)
@@ -315,8 +313,8 @@ CALBRIDGE_API KalOccHandle KalOccOpenHandle(int32_t year, int32_t month, int32_t
     }
 }
 
-CALBRIDGE_API int32_t KalOccGetNext(KalOccHandle *h, int32_t *hour, int32_t *minute, int32_t *notify,
-                                    int32_t *category, char *message, int32_t size)
+CALBRIDGE_API int32_t KalOccGetNext(KalOccHandle *h, int32_t *hour, int32_t *minute, int32_t *notify, int32_t *category,
+                                    char *message, int32_t size)
 {
     return nextOccasion(h, hour, minute, notify, category, message, size, nullptr, false);
 }

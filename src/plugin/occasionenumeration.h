@@ -26,9 +26,8 @@ struct DayQuery {
 // command line names each occasion's source). The selected records of the
 // pair in index order: an empty list when the pair cannot be read, nullopt
 // when an entry points at a record that is not there in full.
-std::optional<std::vector<OccasionRecord>> selectedPairOccasions(const std::filesystem::path &folder,
-                                                                 const DayQuery &query,
-                                                                 PairRead how = PairRead::Repairing);
+std::optional<std::vector<OccasionRecord>>
+selectedPairOccasions(const std::filesystem::path &folder, const DayQuery &query, PairRead how = PairRead::Repairing);
 // One record per occurrence of the folder's recurring occasions on the day,
 // in recur.vdb order.
 std::vector<OccasionRecord> recurringOccasionsOnDay(const std::filesystem::path &folder, int year, int month, int day);

@@ -18,8 +18,8 @@ struct AutoRunRequest {
     // The weekdays mask (0-127) with ScheduleFlag::ByWeekdays, else the day
     // of the month (0-31).
     std::int32_t day = 0;
-    std::int32_t hour = 0;        // 0-23
-    std::int32_t minute = 0;      // 0-59
+    std::int32_t hour = 0;   // 0-23
+    std::int32_t minute = 0; // 0-59
 };
 
 // Appends the entry to AutoRun.vdb of the program folder. lastRun follows

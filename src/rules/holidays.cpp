@@ -83,8 +83,7 @@ HolidayMark CommonHoliday(int year, int month, int day, std::span<const std::uin
         if (day == 17)
             return mark(HolidayFlag::StPatrick, flags, "St. Patrick's Day", 196);
         return easter(year, month, day, flags);
-    case 4:
-        return easter(year, month, day, flags);
+    case 4: return easter(year, month, day, flags);
     case 5:
         if (isWeekdayBetween(year, month, day, Sunday, 8, 14))
             return mark(HolidayFlag::MotherDay, flags, "Mother's Day", 188);
@@ -115,8 +114,7 @@ HolidayMark CommonHoliday(int year, int month, int day, std::span<const std::uin
         if (day == 25)
             return mark(HolidayFlag::Christmas, flags, "Christmas", 193);
         return {};
-    default:
-        return {};
+    default: return {};
     }
 }
 

@@ -12,11 +12,11 @@ namespace vt {
 
 // What a day tile draws for a holiday or a zodiac sign.
 namespace PictureId {
-constexpr int None = 0;            // no holiday
-constexpr int NoPicture = 1;       // a holiday whose picture, if any, comes from elsewhere
-constexpr int FirstCommon = 182;   // 182-199: the common holiday picture file
+constexpr int None = 0;          // no holiday
+constexpr int NoPicture = 1;     // a holiday whose picture, if any, comes from elsewhere
+constexpr int FirstCommon = 182; // 182-199: the common holiday picture file
 constexpr int LastCommon = 199;
-constexpr int Zodiac = 210;        // the zodiac picture strip
+constexpr int Zodiac = 210; // the zodiac picture strip
 } // namespace PictureId
 
 // The mark of one day: picture id None and no name when nothing marks it. A
@@ -60,8 +60,7 @@ HolidayMark ZodiacStart(int month, int day);
 // What a month page marks on a day before custom holidays: the common
 // holiday, else, when zodiac signs are shown, the zodiac sign; a day that is
 // both shows the holiday.
-HolidayMark commonHolidayOrZodiac(int year, int month, int day, std::span<const std::uint8_t> flags,
-                                  bool showZodiac);
+HolidayMark commonHolidayOrZodiac(int year, int month, int day, std::span<const std::uint8_t> flags, bool showZodiac);
 
 // Easter Sunday of a year (1 or later) of the proleptic Gregorian calendar.
 struct MonthDay {

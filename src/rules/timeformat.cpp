@@ -48,10 +48,7 @@ private:
 
     void nested(std::string_view format) { m_out += Formatter(m_t).run(format); }
 
-    std::string_view monthName() const
-    {
-        return m_t.month >= 1 && m_t.month <= 12 ? kMonths[m_t.month - 1] : "";
-    }
+    std::string_view monthName() const { return m_t.month >= 1 && m_t.month <= 12 ? kMonths[m_t.month - 1] : ""; }
 
     int hour12() const { return m_t.hour % 12 == 0 ? 12 : m_t.hour % 12; }
 

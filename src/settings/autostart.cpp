@@ -59,7 +59,9 @@ bool writeAutostartEntry(const std::filesystem::path &folder, const std::filesys
     const std::string entry = "[Desktop Entry]\n"
                               "Type=Application\n"
                               "Name=Vantorel Calendar\n"
-                              "Exec=" + execValue(program) + "\n"
+                              "Exec=" +
+                              execValue(program) +
+                              "\n"
                               "Terminal=false\n"
                               "X-GNOME-Autostart-enabled=true\n";
     return writeFileAtomically(autostartEntryPath(folder), entry);

@@ -37,8 +37,8 @@ struct CommonHolidayFlags {
 };
 
 // The whole configuration file: header, record, holiday flags.
-inline constexpr std::size_t kConfigFileSize =
-    ConfigFileHeader::kSize + ConfigRecord::kSize + CommonHolidayFlags::kSize;
+inline constexpr std::size_t kConfigFileSize = ConfigFileHeader::kSize + ConfigRecord::kSize +
+                                               CommonHolidayFlags::kSize;
 static_assert(kConfigFileSize == 2422);
 
 // The file as this version writes it; the header carries the record's

@@ -66,11 +66,11 @@ struct ConfigRecord {
     std::uint8_t ShowHolidayImages = 0;
     std::uint16_t LastMonth = 0; // 20: 1..12 a month, 13 recurring events, 14 to-do
     std::uint8_t ViewCurrentYearAtStart = 0;
-    std::int32_t YearToView = 0;     // 24
-    std::uint16_t WeekStartDay = 0;  // 28: 0 Sunday .. 6 Saturday
+    std::int32_t YearToView = 0;    // 24
+    std::uint16_t WeekStartDay = 0; // 28: 0 Sunday .. 6 Saturday
     std::uint8_t PlaySound = 0;
     std::uint8_t ShowNotificationDialog = 0;
-    std::string SoundFile;           // 32, 256 bytes
+    std::string SoundFile;              // 32, 256 bytes
     std::uint8_t LegacyServerShare = 0; // 288
     std::uint8_t AllowRecurring = 0;
     std::uint8_t ShowMonthlyOccasions = 0;
@@ -108,7 +108,7 @@ struct ConfigRecord {
     DateValue SharedLastNotified; // 2072
     std::uint8_t ShowTime = 0;    // 2084
     std::uint8_t WallpaperOn = 0;
-    std::string WallpaperPath; // 2086, 270 bytes
+    std::string WallpaperPath;          // 2086, 270 bytes
     std::uint8_t CustomTextColorOn = 0; // 2356
     ColorRef CustomTextColor = 0;       // 2360
     ColorRef BackgroundColor = 0;

@@ -93,8 +93,7 @@ InstallPaths InstallPaths::detect()
     return forExecutable(std::filesystem::read_symlink("/proc/self/exe", ec));
 }
 
-std::optional<std::filesystem::path> configFilePath(const std::filesystem::path &programFolder,
-                                                    std::string_view user)
+std::optional<std::filesystem::path> configFilePath(const std::filesystem::path &programFolder, std::string_view user)
 {
     if (user == kDefaultUserName)
         return programFolder / "calendar.cfg";

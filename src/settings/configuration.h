@@ -94,8 +94,7 @@ inline constexpr const char *CouldNotSave = "The program configuration could not
 
 // "calendar.cfg" for the default user (compared exactly), "<user>.cfg" for a
 // valid user name, nullopt for any other name.
-std::optional<std::filesystem::path> configFilePath(const std::filesystem::path &programFolder,
-                                                    std::string_view user);
+std::optional<std::filesystem::path> configFilePath(const std::filesystem::path &programFolder, std::string_view user);
 
 std::string defaultSoundFile(const InstallPaths &paths);
 std::string defaultWallpaperPath(const InstallPaths &paths);

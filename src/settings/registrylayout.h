@@ -43,7 +43,8 @@ inline constexpr const char *RunKey = "Software\\Microsoft\\Windows\\CurrentVers
 inline constexpr const char *RunValue = "Vantorel Calendar";
 inline constexpr const char *ClientKey = "Software\\Clients\\Calendar\\Vantorel Calendar";
 inline constexpr const char *ClientName = "Vantorel Calendar";
-inline constexpr const char *ClientCommandKey = "Software\\Clients\\Calendar\\Vantorel Calendar\\shell\\open\\command\\";
+inline constexpr const char *ClientCommandKey =
+    "Software\\Clients\\Calendar\\Vantorel Calendar\\shell\\open\\command\\";
 
 } // namespace RegLayout
 

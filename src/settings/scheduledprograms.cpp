@@ -175,8 +175,7 @@ bool deleteScheduledProgramsByPath(const std::filesystem::path &programFolder, c
     const auto result = updateRecordFile(scheduledProgramsFile(programFolder), ScheduledProgramRecord::kSize, true,
                                          [&](std::string &bytes) {
                                              std::string kept;
-                                             for (const RecordAt at :
-                                                  recordsOf(bytes, ScheduledProgramRecord::kSize)) {
+                                             for (const RecordAt at : recordsOf(bytes, ScheduledProgramRecord::kSize)) {
                                                  const auto r = decodeScheduledProgramRecord(at.data());
                                                  if (!equalsNoCase(r.programPath, path))
                                                      kept += at.bytes;

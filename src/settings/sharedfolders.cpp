@@ -155,8 +155,8 @@ SharedFolderRecord decodeSharedFolderRecord(const char *in)
     return s;
 }
 
-void SharedFolderList::load(const std::filesystem::path &folder, Registry *registry,
-                            const LegacyShareSettings &legacy, const ReachQuestion &ask)
+void SharedFolderList::load(const std::filesystem::path &folder, Registry *registry, const LegacyShareSettings &legacy,
+                            const ReachQuestion &ask)
 {
     m_folder = withSlash(folder.string());
     m_items.clear();

@@ -64,8 +64,8 @@ class SharedFolderList {
 public:
     // Loads <folder>/shares.vdb. With a registry and legacy.migrate, first
     // turns an old "ServerAddress" value into a shared folder.
-    void load(const std::filesystem::path &folder, Registry *registry = nullptr,
-              const LegacyShareSettings &legacy = {}, const ReachQuestion &ask = {});
+    void load(const std::filesystem::path &folder, Registry *registry = nullptr, const LegacyShareSettings &legacy = {},
+              const ReachQuestion &ask = {});
     void reload() { load(m_folder); }
 
     const std::filesystem::path &folder() const { return m_folder; }

@@ -10,13 +10,13 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-#include "widgets/trayicons.h"
 #include "notify/qt/mainframe.h"
 #include "platform/qt/qtstrings.h"
 #include "platform/version.h"
 #include "shell/creditsscroller.h"
 #include "shell/helptopics.h"
 #include "shell/helpwindow.h"
+#include "widgets/trayicons.h"
 
 namespace vt {
 namespace {

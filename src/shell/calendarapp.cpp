@@ -15,15 +15,15 @@
 #include "platform/clock.h"
 #include "platform/dataroot.h"
 #include "platform/mailbox.h"
+#include "platform/messagebox.h"
 #include "platform/qt/canberrasoundplayer.h"
 #include "platform/qt/logcategories.h"
 #include "platform/qt/qtmessageservice.h"
-#include "settings/qt/qtsystemlook.h"
 #include "platform/qt/signalwatcher.h"
 #include "platform/registry.h"
 #include "platform/version.h"
-#include "platform/messagebox.h"
 #include "settings/configuration.h"
+#include "settings/qt/qtsystemlook.h"
 #include "shell/aboutdialog.h"
 #include "shell/calendarwindowholder.h"
 #include "shell/startswitch.h"
@@ -113,8 +113,7 @@ int runCalendar(int argc, char *argv[])
     frame.setDesktopNotifier(&desktop);
 
     const QtSystemLook look;
-    const ConfigEnvironment env{registry, systemClock(), look, InstallPaths::detect(),
-                                [](const std::string &message) {
+    const ConfigEnvironment env{registry, systemClock(), look, InstallPaths::detect(), [](const std::string &message) {
                                     return askQuestion(message, "Vantorel Calendar", MsgButtons::RetryCancel) ==
                                                    MsgResult::Retry
                                                ? ReachAnswer::Retry

@@ -10,11 +10,7 @@ namespace vt {
 
 CalendarWindowHolder::CalendarWindowHolder(CMainFrame &frame, ConfigState &config, const Clock &clock,
                                            Registry &registry, std::filesystem::path pictureFolder, QObject *parent)
-    : QObject(parent),
-      m_frame(frame),
-      m_config(config),
-      m_clock(clock),
-      m_registry(registry),
+    : QObject(parent), m_frame(frame), m_config(config), m_clock(clock), m_registry(registry),
       m_pictureFolder(std::move(pictureFolder))
 {
     m_frame.setCalendarWindow(this);

@@ -88,8 +88,8 @@ void CreditsScroller::drawBand()
         text = m_versionLine;
     p.setPen(Qt::white);
     p.setFont(font());
-    p.drawText(QRect(0, band.top(), w, QFontMetrics(font()).height()), Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine,
-               text);
+    p.drawText(QRect(0, band.top(), w, QFontMetrics(font()).height()),
+               Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine, text);
 }
 
 void CreditsScroller::paintEvent(QPaintEvent *e)

@@ -7,8 +7,7 @@
 
 namespace vt {
 
-void startUpConfiguration(ConfigState &state, const ConfigEnvironment &env,
-                          const std::filesystem::path &programFolder)
+void startUpConfiguration(ConfigState &state, const ConfigEnvironment &env, const std::filesystem::path &programFolder)
 {
     state.programFolder = programFolder;
     // Settings that cannot be written leave the program running on its

@@ -15,8 +15,7 @@ namespace vt {
 // The machine branch's product key is only opened here, never created (the
 // setup writes it); the user branch's product key is created when missing, as
 // the application's profile storage does.
-void startUpConfiguration(ConfigState &state, const ConfigEnvironment &env,
-                          const std::filesystem::path &programFolder);
+void startUpConfiguration(ConfigState &state, const ConfigEnvironment &env, const std::filesystem::path &programFolder);
 
 // At exit, after the main window is gone: counts the run and saves the
 // configuration (which also stores "Last User" and the start-with-session

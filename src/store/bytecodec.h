@@ -12,10 +12,7 @@ namespace vt {
 // codec goes through these, so no struct is ever laid over file bytes.
 class ByteWriter {
 public:
-    explicit ByteWriter(char *buffer, std::size_t size) : m_buf(buffer), m_size(size)
-    {
-        std::memset(m_buf, 0, m_size);
-    }
+    explicit ByteWriter(char *buffer, std::size_t size) : m_buf(buffer), m_size(size) { std::memset(m_buf, 0, m_size); }
 
     void u8(std::size_t off, std::uint8_t v) { m_buf[off] = static_cast<char>(v); }
     void u16(std::size_t off, std::uint16_t v)
@@ -54,10 +51,7 @@ public:
     explicit ByteReader(const char *buffer) : m_buf(buffer) {}
 
     std::uint8_t u8(std::size_t off) const { return static_cast<std::uint8_t>(m_buf[off]); }
-    std::uint16_t u16(std::size_t off) const
-    {
-        return static_cast<std::uint16_t>(u8(off) | (u8(off + 1) << 8));
-    }
+    std::uint16_t u16(std::size_t off) const { return static_cast<std::uint16_t>(u8(off) | (u8(off + 1) << 8)); }
     std::int16_t i16(std::size_t off) const { return static_cast<std::int16_t>(u16(off)); }
     std::uint32_t u32(std::size_t off) const
     {

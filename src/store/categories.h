@@ -24,8 +24,8 @@ class Registry;
 struct CategoryRecord {
     static constexpr std::size_t kSize = 56;
     char code = 0;
-    std::string name;        // at most 40 bytes
-    std::uint32_t color = 0; // text colour, 0x00BBGGRR
+    std::string name;         // at most 40 bytes
+    std::uint32_t color = 0;  // text colour, 0x00BBGGRR
     std::uint8_t deleted = 0; // 1 = deleted
 
     friend bool operator==(const CategoryRecord &, const CategoryRecord &) = default;

@@ -17,8 +17,8 @@ const std::int64_t kEndDay = daysFromCivil(10000, 1, 1) - kOleEpochDays;
 bool fieldsValid(const DateFields &f)
 {
     return f.year >= 0 && f.year <= 9999 && f.month >= 1 && f.month <= 12 && f.day >= 1 &&
-           f.day <= daysInMonth(f.year, f.month) && f.hour >= 0 && f.hour <= 23 && f.minute >= 0 &&
-           f.minute <= 59 && f.second >= 0 && f.second <= 59;
+           f.day <= daysInMonth(f.year, f.month) && f.hour >= 0 && f.hour <= 23 && f.minute >= 0 && f.minute <= 59 &&
+           f.second >= 0 && f.second <= 59;
 }
 
 } // namespace
@@ -65,8 +65,8 @@ DateValue dateValueFromLinearSeconds(std::int64_t seconds)
     civilFromDays(days + kOleEpochDays, y, m, d);
     if (y < 0 || y > 9999)
         return DateValue{0.0, kDateInvalid};
-    return makeDateValue(static_cast<int>(y), m, d, static_cast<int>(rest / 3600),
-                         static_cast<int>(rest / 60 % 60), static_cast<int>(rest % 60));
+    return makeDateValue(static_cast<int>(y), m, d, static_cast<int>(rest / 3600), static_cast<int>(rest / 60 % 60),
+                         static_cast<int>(rest % 60));
 }
 
 std::optional<DateFields> readDateValue(const DateValue &v)
@@ -83,7 +83,7 @@ std::optional<DateFields> readDateValue(const DateValue &v)
     std::int64_t y;
     int m, d;
     civilFromDays(days + kOleEpochDays, y, m, d);
-    return DateFields{static_cast<int>(y), m, d, static_cast<int>(rest / 3600), static_cast<int>(rest / 60 % 60),
+    return DateFields{static_cast<int>(y),        m, d, static_cast<int>(rest / 3600), static_cast<int>(rest / 60 % 60),
                       static_cast<int>(rest % 60)};
 }
 

@@ -57,8 +57,8 @@ std::optional<std::int64_t> wholeDaysBetween(const DateValue &a, const DateValue
 DateValue dateValueFromEpoch(std::int64_t epochSeconds);
 
 // Reference values.
-DateValue neverNotified();  // 1990-01-01 00:00:00 = 32874.0
-DateValue farFuture();      // 9000-01-01 00:00:00
+DateValue neverNotified(); // 1990-01-01 00:00:00 = 32874.0
+DateValue farFuture();     // 9000-01-01 00:00:00
 
 // Flag bits carried in the seconds of every stored occasion date.
 namespace DateFlag {

@@ -7,8 +7,8 @@
 #include "store/fieldtable.h"
 #include "store/folderlock.h"
 #include "store/recordfile.h"
-#include "store/recordwalk.h"
 #include "store/records.h"
+#include "store/recordwalk.h"
 
 namespace vt {
 namespace {

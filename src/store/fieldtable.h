@@ -55,11 +55,26 @@ inline void putField(ByteWriter &w, char *, std::size_t at, std::size_t, char v)
 {
     w.u8(at, static_cast<std::uint8_t>(v));
 }
-inline void putField(ByteWriter &w, char *, std::size_t at, std::size_t, std::uint8_t v) { w.u8(at, v); }
-inline void putField(ByteWriter &w, char *, std::size_t at, std::size_t, std::int16_t v) { w.i16(at, v); }
-inline void putField(ByteWriter &w, char *, std::size_t at, std::size_t, std::uint16_t v) { w.u16(at, v); }
-inline void putField(ByteWriter &w, char *, std::size_t at, std::size_t, std::int32_t v) { w.i32(at, v); }
-inline void putField(ByteWriter &w, char *, std::size_t at, std::size_t, std::uint32_t v) { w.u32(at, v); }
+inline void putField(ByteWriter &w, char *, std::size_t at, std::size_t, std::uint8_t v)
+{
+    w.u8(at, v);
+}
+inline void putField(ByteWriter &w, char *, std::size_t at, std::size_t, std::int16_t v)
+{
+    w.i16(at, v);
+}
+inline void putField(ByteWriter &w, char *, std::size_t at, std::size_t, std::uint16_t v)
+{
+    w.u16(at, v);
+}
+inline void putField(ByteWriter &w, char *, std::size_t at, std::size_t, std::int32_t v)
+{
+    w.i32(at, v);
+}
+inline void putField(ByteWriter &w, char *, std::size_t at, std::size_t, std::uint32_t v)
+{
+    w.u32(at, v);
+}
 inline void putField(ByteWriter &w, char *, std::size_t at, std::size_t, float v)
 {
     w.u32(at, std::bit_cast<std::uint32_t>(v));
@@ -77,11 +92,26 @@ inline void getField(const ByteReader &r, const char *, std::size_t at, std::siz
 {
     v = static_cast<char>(r.u8(at));
 }
-inline void getField(const ByteReader &r, const char *, std::size_t at, std::size_t, std::uint8_t &v) { v = r.u8(at); }
-inline void getField(const ByteReader &r, const char *, std::size_t at, std::size_t, std::int16_t &v) { v = r.i16(at); }
-inline void getField(const ByteReader &r, const char *, std::size_t at, std::size_t, std::uint16_t &v) { v = r.u16(at); }
-inline void getField(const ByteReader &r, const char *, std::size_t at, std::size_t, std::int32_t &v) { v = r.i32(at); }
-inline void getField(const ByteReader &r, const char *, std::size_t at, std::size_t, std::uint32_t &v) { v = r.u32(at); }
+inline void getField(const ByteReader &r, const char *, std::size_t at, std::size_t, std::uint8_t &v)
+{
+    v = r.u8(at);
+}
+inline void getField(const ByteReader &r, const char *, std::size_t at, std::size_t, std::int16_t &v)
+{
+    v = r.i16(at);
+}
+inline void getField(const ByteReader &r, const char *, std::size_t at, std::size_t, std::uint16_t &v)
+{
+    v = r.u16(at);
+}
+inline void getField(const ByteReader &r, const char *, std::size_t at, std::size_t, std::int32_t &v)
+{
+    v = r.i32(at);
+}
+inline void getField(const ByteReader &r, const char *, std::size_t at, std::size_t, std::uint32_t &v)
+{
+    v = r.u32(at);
+}
 inline void getField(const ByteReader &r, const char *, std::size_t at, std::size_t, float &v)
 {
     v = std::bit_cast<float>(r.u32(at));

@@ -104,8 +104,8 @@ std::optional<std::int64_t> everyN(const RecurringRecord &r, const LocalFields &
     }
 }
 
-std::optional<std::int64_t> nthWeekdayOfMonth(const RecurringRecord &r, const LocalFields &now,
-                                              const LocalFields &time, std::int64_t from)
+std::optional<std::int64_t> nthWeekdayOfMonth(const RecurringRecord &r, const LocalFields &now, const LocalFields &time,
+                                              std::int64_t from)
 {
     if (r.weekOfMonth < 1 || r.weekOfMonth > 4 || r.weekday < 1 || r.weekday > 7)
         return std::nullopt;

@@ -211,7 +211,8 @@ DbResult deleteByContentImpl(const PairLocation &pair, const typename T::Key &ke
     }
     if (victim < 0)
         return DbResult::success(0);
-    switch (compact<T>(pair, bytes->records, [victim](std::size_t off) { return static_cast<std::int64_t>(off) != victim; })) {
+    switch (compact<T>(pair, bytes->records,
+                       [victim](std::size_t off) { return static_cast<std::int64_t>(off) != victim; })) {
     case CompactResult::Ok: return DbResult::success(1);
     case CompactResult::TempFailed: return DbResult::failure();
     case CompactResult::WriteFailed: return DbResult::failure(rewriteFailed);
@@ -243,8 +244,7 @@ std::int64_t findIndexEntry(const PairLocation &pair, std::int64_t recordOffset)
                                           : findEntryIn<DatedTraits>(bytes->index, recordOffset);
 }
 
-RecordPosition findByContent(const PairLocation &pair, const DateValue &date, std::string_view message,
-                             char category)
+RecordPosition findByContent(const PairLocation &pair, const DateValue &date, std::string_view message, char category)
 {
     if (pair.kind == PairKind::Monthly || !validKind(pair))
         return {};
@@ -296,9 +296,8 @@ DbResult rewriteInPlace(const PairLocation &pair, std::int64_t recordOffset, std
     return rewriteImpl<DatedTraits>(pair, recordOffset, entryOffset, original, updated);
 }
 
-DbResult rewriteMonthlyInPlace(const std::filesystem::path &folder, std::int64_t recordOffset,
-                               std::int64_t entryOffset, const MonthlyOccasionRecord &original,
-                               const MonthlyOccasionRecord &updated)
+DbResult rewriteMonthlyInPlace(const std::filesystem::path &folder, std::int64_t recordOffset, std::int64_t entryOffset,
+                               const MonthlyOccasionRecord &original, const MonthlyOccasionRecord &updated)
 {
     return rewriteImpl<MonthlyTraits>(PairLocation::monthly(folder), recordOffset, entryOffset, original, updated);
 }
@@ -311,8 +310,8 @@ DbResult deleteByContent(const PairLocation &pair, const DateValue &date, std::s
     return deleteByContentImpl<DatedTraits>(pair, date, message, category, access, DbMessage::CouldNotDelete);
 }
 
-DbResult deleteMonthlyByContent(const std::filesystem::path &folder, TimeStamp32 packedDate,
-                                std::string_view message, char category, FolderAccess access)
+DbResult deleteMonthlyByContent(const std::filesystem::path &folder, TimeStamp32 packedDate, std::string_view message,
+                                char category, FolderAccess access)
 {
     return deleteByContentImpl<MonthlyTraits>(PairLocation::monthly(folder), packedDate, message, category, access,
                                               DbMessage::CouldNotAlter);
@@ -372,8 +371,8 @@ DbResult deleteByOffsets(const std::filesystem::path &folder, int year, const st
             if (off < 0 || off % static_cast<std::int64_t>(OccasionRecord::kSize) != 0 ||
                 static_cast<std::size_t>(off) + OccasionRecord::kSize > bytes->records.size())
                 continue;
-            if (sameOccasion<DatedTraits>(decodeOccasionRecord(bytes->records.data() + off), item->date,
-                                          item->message, item->category))
+            if (sameOccasion<DatedTraits>(decodeOccasionRecord(bytes->records.data() + off), item->date, item->message,
+                                          item->category))
                 victims.push_back(static_cast<std::size_t>(off));
         }
         if (victims.empty())

@@ -64,8 +64,7 @@ std::int64_t findIndexEntry(const PairLocation &pair, std::int64_t recordOffset)
 
 // 4, 5. The first record whose index date (or packedDate) equals `date`
 // exactly and whose message and category equal the given ones.
-RecordPosition findByContent(const PairLocation &pair, const DateValue &date, std::string_view message,
-                             char category);
+RecordPosition findByContent(const PairLocation &pair, const DateValue &date, std::string_view message, char category);
 RecordPosition findMonthlyByContent(const std::filesystem::path &folder, TimeStamp32 packedDate,
                                     std::string_view message, char category);
 
@@ -89,16 +88,14 @@ EditRecord readForEditing(const PairLocation &pair, std::int64_t recordOffset);
 // never disagree, whenever the writer stops.
 DbResult rewriteInPlace(const PairLocation &pair, std::int64_t recordOffset, std::int64_t entryOffset,
                         const OccasionRecord &original, const OccasionRecord &updated);
-DbResult rewriteMonthlyInPlace(const std::filesystem::path &folder, std::int64_t recordOffset,
-                               std::int64_t entryOffset, const MonthlyOccasionRecord &original,
-                               const MonthlyOccasionRecord &updated);
+DbResult rewriteMonthlyInPlace(const std::filesystem::path &folder, std::int64_t recordOffset, std::int64_t entryOffset,
+                               const MonthlyOccasionRecord &original, const MonthlyOccasionRecord &updated);
 
 // 8. Deletes the first record equal in date (packedDate), message and category.
 DbResult deleteByContent(const PairLocation &pair, const DateValue &date, std::string_view message, char category,
                          FolderAccess access = FolderAccess::Writable);
-DbResult deleteMonthlyByContent(const std::filesystem::path &folder, TimeStamp32 packedDate,
-                                std::string_view message, char category,
-                                FolderAccess access = FolderAccess::Writable);
+DbResult deleteMonthlyByContent(const std::filesystem::path &folder, TimeStamp32 packedDate, std::string_view message,
+                                char category, FolderAccess access = FolderAccess::Writable);
 
 // Deletes the first record of a dated or annual pair that `match` accepts,
 // rebuilding the index. For callers whose key is not the stored date (the

@@ -18,8 +18,8 @@ int categoryRadioIndex(char code)
 
 char categoryForRadio(int index, char customCode)
 {
-    static constexpr char kCodes[] = {Category::Birthday, Category::Anniversary, Category::Special,
-                                      Category::Meeting, Category::Miscellaneous};
+    static constexpr char kCodes[] = {Category::Birthday, Category::Anniversary, Category::Special, Category::Meeting,
+                                      Category::Miscellaneous};
     if (index >= 0 && index < kCustomCategoryRadio)
         return kCodes[index];
     return customCode;

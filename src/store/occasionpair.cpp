@@ -7,8 +7,8 @@
 
 #include "platform/fileio.h"
 #include "store/recordfile.h"
-#include "store/recordwalk.h"
 #include "store/records.h"
+#include "store/recordwalk.h"
 
 namespace vt {
 namespace {
@@ -62,12 +62,15 @@ namespace {
 // anything but a regular file, has none.
 std::pair<std::uint64_t, std::uint64_t> wholeCounts(const PairLocation &pair)
 {
-    struct stat vdb {}, idx {};
+    struct stat vdb {
+    }, idx{};
     // A folder under a file's name has a size too, but holds no records.
-    const std::uint64_t records =
-        ::stat(pair.vdbPath().c_str(), &vdb) == 0 && S_ISREG(vdb.st_mode) ? vdb.st_size / pair.recordSize() : 0;
-    const std::uint64_t entries =
-        ::stat(pair.idxPath().c_str(), &idx) == 0 && S_ISREG(idx.st_mode) ? idx.st_size / pair.entrySize() : 0;
+    const std::uint64_t records = ::stat(pair.vdbPath().c_str(), &vdb) == 0 && S_ISREG(vdb.st_mode)
+                                      ? vdb.st_size / pair.recordSize()
+                                      : 0;
+    const std::uint64_t entries = ::stat(pair.idxPath().c_str(), &idx) == 0 && S_ISREG(idx.st_mode)
+                                      ? idx.st_size / pair.entrySize()
+                                      : 0;
     return {records, entries};
 }
 
@@ -83,8 +86,9 @@ std::string indexFromRecords(const PairLocation &pair, std::string_view records)
     std::string index;
     for (const RecordAt r : recordsOf(records, pair.recordSize())) {
         const auto at = static_cast<std::int32_t>(r.offset);
-        index += pair.kind == PairKind::Monthly ? encodeToBytes(indexEntryFor(decodeMonthlyOccasionRecord(r.data()), at))
-                                                : encodeToBytes(indexEntryFor(decodeOccasionRecord(r.data()), at));
+        index += pair.kind == PairKind::Monthly
+                     ? encodeToBytes(indexEntryFor(decodeMonthlyOccasionRecord(r.data()), at))
+                     : encodeToBytes(indexEntryFor(decodeOccasionRecord(r.data()), at));
     }
     return index;
 }

@@ -23,7 +23,10 @@ struct PairLocation {
     PairKind kind = PairKind::Year;
     int year = 0; // only for PairKind::Year
 
-    static PairLocation ofYear(std::filesystem::path folder, int year) { return {std::move(folder), PairKind::Year, year}; }
+    static PairLocation ofYear(std::filesystem::path folder, int year)
+    {
+        return {std::move(folder), PairKind::Year, year};
+    }
     static PairLocation annual(std::filesystem::path folder) { return {std::move(folder), PairKind::Annual, 0}; }
     static PairLocation monthly(std::filesystem::path folder) { return {std::move(folder), PairKind::Monthly, 0}; }
 
@@ -89,7 +92,7 @@ private:
 //  3. <base>.vdb.new and then <base>.idx.new are renamed over the originals.
 // A reader or writer that finds <base>.idx.new finishes step 3 first. Must be
 // called under a PairWriteGuard.
-enum class [[nodiscard]] ReplaceResult { Ok, TempFailed, WriteFailed };
+enum class [[nodiscard]] ReplaceResult{Ok, TempFailed, WriteFailed};
 ReplaceResult replacePair(const PairLocation &pair, std::string_view records, std::string_view index);
 
 // Finishes or rolls back an interrupted replacement, and gives records that

@@ -60,7 +60,7 @@ MarkResult PairMarker::mark(PairKind kind, std::int64_t offset, std::string_view
     if (*current != expected)
         return MarkResult::Changed;
     return writeAllAt(m_fd.get(), value, offset + static_cast<std::int64_t>(fieldAt)) ? MarkResult::Marked
-                                                                                       : MarkResult::WriteFailed;
+                                                                                      : MarkResult::WriteFailed;
 }
 
 } // namespace vt

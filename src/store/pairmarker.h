@@ -10,7 +10,7 @@
 
 namespace vt {
 
-enum class [[nodiscard]] MarkResult {
+enum class [[nodiscard]] MarkResult{
     Marked,
     Changed,     // the record no longer holds what was read: nothing written
     Unavailable, // the lock is not held or the record file cannot be opened for writing
@@ -38,8 +38,7 @@ public:
     [[nodiscard]] MarkResult markOccasionNotified(std::int64_t offset, std::string_view expected,
                                                   const DateValue &moment);
     // The monthly pair.
-    [[nodiscard]] MarkResult markMonthlyNotified(std::int64_t offset, std::string_view expected,
-                                                 TimeStamp32 moment);
+    [[nodiscard]] MarkResult markMonthlyNotified(std::int64_t offset, std::string_view expected, TimeStamp32 moment);
 
 private:
     MarkResult mark(PairKind kind, std::int64_t offset, std::string_view expected, std::size_t fieldAt,

@@ -23,7 +23,8 @@ bool holdsRecordAt(std::uint64_t fileSize, std::int64_t offset, std::size_t reco
 // exclusive lock, creating the file. The record starts at a whole-record
 // boundary (a partial record left at the end is written over) and the file is
 // never truncated. `offset` receives where it went.
-[[nodiscard]] bool appendRecord(const std::filesystem::path &path, std::string_view record, std::int64_t *offset = nullptr);
+[[nodiscard]] bool appendRecord(const std::filesystem::path &path, std::string_view record,
+                                std::int64_t *offset = nullptr);
 
 // Changes a record file of a folder as one step: under the folder's exclusive
 // lock (FolderLock) the file is read whole, `edit` changes the bytes, and when
@@ -32,7 +33,7 @@ bool holdsRecordAt(std::uint64_t fileSize, std::int64_t offset, std::size_t reco
 // one. The bytes `edit` gets are cut to whole records; a missing file gives
 // empty bytes, or Missing when `mustExist`; something other than a regular
 // file under the name is ReadFailed and left as it is.
-enum class [[nodiscard]] UpdateResult { Ok, Unchanged, Missing, LockFailed, ReadFailed, TempFailed, WriteFailed };
+enum class [[nodiscard]] UpdateResult{Ok, Unchanged, Missing, LockFailed, ReadFailed, TempFailed, WriteFailed};
 UpdateResult updateRecordFile(const std::filesystem::path &path, std::size_t recordSize, bool mustExist,
                               const std::function<bool(std::string &bytes)> &edit);
 

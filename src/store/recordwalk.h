@@ -29,7 +29,9 @@ public:
         using difference_type = std::ptrdiff_t;
 
         iterator() = default;
-        iterator(std::string_view bytes, std::size_t size, std::size_t off) : m_bytes(bytes), m_size(size), m_off(off) {}
+        iterator(std::string_view bytes, std::size_t size, std::size_t off) : m_bytes(bytes), m_size(size), m_off(off)
+        {
+        }
         RecordAt operator*() const { return RecordAt{m_off, m_bytes.substr(m_off, m_size)}; }
         iterator &operator++()
         {

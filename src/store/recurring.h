@@ -17,10 +17,10 @@ namespace vt {
 // calendar fields.
 struct RecurringRecord {
     static constexpr std::size_t kSize = 204;
-    std::int32_t id = 0;          // 1 or more, unique within the file
-    TimeStamp32 start = 0;        // its local date is the first day of the series
-    TimeStamp32 end = 0;          // with hasEnd, nothing occurs after it
-    TimeStamp32 timeOfDay = 0;    // only its local hour, minute and second count
+    std::int32_t id = 0;       // 1 or more, unique within the file
+    TimeStamp32 start = 0;     // its local date is the first day of the series
+    TimeStamp32 end = 0;       // with hasEnd, nothing occurs after it
+    TimeStamp32 timeOfDay = 0; // only its local hour, minute and second count
     TimeStamp32 lastNotified = 0;
     std::string message;          // at most 159 bytes are stored
     std::int16_t ruleType = 0;    // RecurRule
@@ -137,6 +137,6 @@ DbResult deleteRecurring(const std::filesystem::path &folder, std::int32_t id);
 // Sets lastNotified of the record at `offset`, when that record still has
 // `id`; only those 4 bytes change.
 [[nodiscard]] bool markRecurringNotified(const std::filesystem::path &folder, std::int64_t offset, std::int32_t id,
-                           TimeStamp32 moment);
+                                         TimeStamp32 moment);
 
 } // namespace vt

@@ -13,8 +13,8 @@ std::optional<TimeStamp32> timeStamp32FromEpoch(std::int64_t seconds)
 
 std::optional<TimeStamp32> makeTimeStamp32(const LocalFields &f)
 {
-    if (f.month < 1 || f.month > 12 || f.day < 1 || f.day > daysInMonth(f.year, f.month) || f.hour < 0 ||
-        f.hour > 23 || f.minute < 0 || f.minute > 59 || f.second < 0 || f.second > 59)
+    if (f.month < 1 || f.month > 12 || f.day < 1 || f.day > daysInMonth(f.year, f.month) || f.hour < 0 || f.hour > 23 ||
+        f.minute < 0 || f.minute > 59 || f.second < 0 || f.second > 59)
         return std::nullopt;
     // Years far outside the 32-bit range never reach mktime.
     if (f.year < 1900 || f.year > 2038)

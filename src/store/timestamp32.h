@@ -16,8 +16,7 @@ using TimeStamp32 = std::int32_t;
 // 1-12, day 1 to the month's length, hour 0-23, minute and second 0-59);
 // nullopt for bad fields or a moment that does not fit in 32 bits.
 std::optional<TimeStamp32> makeTimeStamp32(const LocalFields &fields);
-std::optional<TimeStamp32> makeTimeStamp32(int year, int month, int day, int hour = 0, int minute = 0,
-                                           int second = 0);
+std::optional<TimeStamp32> makeTimeStamp32(int year, int month, int day, int hour = 0, int minute = 0, int second = 0);
 
 // Seconds since the epoch to a TimeStamp32, nullopt outside its range.
 std::optional<TimeStamp32> timeStamp32FromEpoch(std::int64_t seconds);

@@ -4,7 +4,6 @@
 #include <QPainter>
 #include <QPainterPath>
 
-
 namespace vt {
 namespace {
 

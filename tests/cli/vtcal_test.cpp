@@ -11,9 +11,9 @@
 #include "settings/configfile.h"
 #include "settings/registrylayout.h"
 #include "settings/sharedfolders.h"
+#include "store/customholidays.h"
 #include "store/events.h"
 #include "store/occasiondb.h"
-#include "store/customholidays.h"
 #include "store/occasionpair.h"
 #include "store/recordwalk.h"
 #include "store/recurring.h"
@@ -159,9 +159,8 @@ TEST_F(Vtcal, DayListsEveryKindFromEveryFolder)
     off.active = 0;
     test::writeFile(eventFilePath(home, EventFile::Daily),
                     encodeToBytes(makeDailyEvent(6, 15, "Pills")) + encodeToBytes(off));
-    test::writeFile(eventFilePath(home, EventFile::Weekly),
-                    encodeToBytes(makeWeeklyEvent(5, 20, 0, "Choir")) +
-                        encodeToBytes(makeWeeklyEvent(6, 20, 0, "Friday")));
+    test::writeFile(eventFilePath(home, EventFile::Weekly), encodeToBytes(makeWeeklyEvent(5, 20, 0, "Choir")) +
+                                                                encodeToBytes(makeWeeklyEvent(6, 20, 0, "Friday")));
     save(family, PairLocation::ofYear(family, 2026),
          test::sampleOccasion({2026, 12, 24, 12, 0, DateFlag::HasTime}, 'S', 1, "Caf\xe9 lunch"));
     SharedFolderRecord share;
@@ -180,15 +179,24 @@ TEST_F(Vtcal, DayListsEveryKindFromEveryFolder)
     const Outcome json = run({"--json", "day", "2026-12-24"});
     EXPECT_EQ(json.code, ExitCode::Ok) << json.err;
     const std::string d = R"({"date":"2026-12-24",)";
-    EXPECT_EQ(json.out,
-              "[" + d + R"("time":null,"text":"Anna","category":"B","categoryName":"Birthday","source":"annual","folder":""},)" +
-                  d + R"("time":null,"text":"Rent","category":"O","categoryName":"Miscellaneous","source":"monthly","folder":""},)" +
-                  d + R"("time":"06:15","text":"Pills","category":null,"categoryName":null,"source":"daily","folder":""},)" +
-                  d + R"("time":"07:00","text":"Walk","category":"M","categoryName":"Meeting","source":"recurring","folder":""},)" +
-                  d + R"("time":"07:30","text":"Team \"weekly\"","category":"M","categoryName":"Meeting","source":"monthly","folder":""},)" +
-                  d + "\"time\":\"12:00\",\"text\":\"Caf\xc3\xa9 lunch\",\"category\":\"S\",\"categoryName\":\"Special\",\"source\":\"dated\",\"folder\":\"Family\"}," +
-                  d + R"("time":"18:00","text":"Dentist","category":"M","categoryName":"Meeting","source":"dated","folder":""},)" +
-                  d + R"("time":"20:00","text":"Choir","category":null,"categoryName":null,"source":"weekly","folder":""}])" + "\n");
+    EXPECT_EQ(
+        json.out,
+        "[" + d +
+            R"("time":null,"text":"Anna","category":"B","categoryName":"Birthday","source":"annual","folder":""},)" +
+            d +
+            R"("time":null,"text":"Rent","category":"O","categoryName":"Miscellaneous","source":"monthly","folder":""},)" +
+            d + R"("time":"06:15","text":"Pills","category":null,"categoryName":null,"source":"daily","folder":""},)" +
+            d +
+            R"("time":"07:00","text":"Walk","category":"M","categoryName":"Meeting","source":"recurring","folder":""},)" +
+            d +
+            R"("time":"07:30","text":"Team \"weekly\"","category":"M","categoryName":"Meeting","source":"monthly","folder":""},)" +
+            d +
+            "\"time\":\"12:00\",\"text\":\"Caf\xc3\xa9 "
+            "lunch\",\"category\":\"S\",\"categoryName\":\"Special\",\"source\":\"dated\",\"folder\":\"Family\"}," +
+            d +
+            R"("time":"18:00","text":"Dentist","category":"M","categoryName":"Meeting","source":"dated","folder":""},)" +
+            d + R"("time":"20:00","text":"Choir","category":null,"categoryName":null,"source":"weekly","folder":""}])" +
+            "\n");
 
     const Outcome text = run({"day", "2026-12-24"});
     EXPECT_EQ(text.code, ExitCode::Ok);
@@ -290,8 +298,7 @@ TEST_F(Vtcal, DueChangesNothingWithoutMark)
     const auto home = root.path();
     // An hour's notice before 18:00 (notify 2 = one unit ahead).
     save(home, PairLocation::ofYear(home, 2026),
-         test::sampleOccasion({2026, 12, 24, 18, 0, DateFlag::HasTime | DateFlag::AdvanceInHours}, 'M', 2,
-                              "Dentist"));
+         test::sampleOccasion({2026, 12, 24, 18, 0, DateFlag::HasTime | DateFlag::AdvanceInHours}, 'M', 2, "Dentist"));
     save(home, PairLocation::annual(home), test::sampleOccasion({4990, 12, 24, 0, 0, 0}, 'B', 1, "Anna"));
     std::filesystem::remove(home / ".vtcal.lock");
     const auto before = dataFiles(home);
@@ -347,9 +354,10 @@ TEST_F(Vtcal, DueListsTheNotifiedSharedFoldersSinceTheCalendarsLastScan)
 
     const Outcome r = run({"due", "--json", "--at", "2026-12-24 12:30"});
     EXPECT_EQ(r.code, ExitCode::Ok) << r.err;
-    EXPECT_EQ(r.out, R"([{"caption":"Special","text":"Brunch","date":"2026-12-24","time":"12:30","advance":false},)"
-                     R"({"caption":"Special - in advance","text":"Lunch","date":"2026-12-24","time":"12:30","advance":true}])"
-                     "\n");
+    EXPECT_EQ(r.out,
+              R"([{"caption":"Special","text":"Brunch","date":"2026-12-24","time":"12:30","advance":false},)"
+              R"({"caption":"Special - in advance","text":"Lunch","date":"2026-12-24","time":"12:30","advance":true}])"
+              "\n");
     // Shared folders are read, never marked, with or without --mark.
     EXPECT_EQ(run({"due", "--json", "--mark", "--at", "2026-12-24 12:30"}).out, r.out);
     EXPECT_EQ(dataFiles(family), before);
@@ -379,19 +387,49 @@ TEST_F(Vtcal, AddStoresAsTheDialogDoes)
     };
     const Case cases[] = {
         {{"add", "2026-12-24", "18:00", "Dentist", "--category", "M", "--advance", "1h"},
-         PairKind::Year, {2026, 12, 24, 18, 0, DateFlag::HasTime | DateFlag::AdvanceInHours}, 2, 'M', "Dentist", false},
+         PairKind::Year,
+         {2026, 12, 24, 18, 0, DateFlag::HasTime | DateFlag::AdvanceInHours},
+         2,
+         'M',
+         "Dentist",
+         false},
         {{"add", "2026-12-24", "Party"}, PairKind::Year, {2026, 12, 24, 0, 0, 0}, 1, 'O', "Party", false},
         {{"add", "2026-07-01", "07:05", "Caf\xc3\xa9 \xe2\x82\xac", "--advance", "30m"},
-         PairKind::Year, {2026, 7, 1, 7, 5, DateFlag::HasTime | DateFlag::AdvanceInMinutes}, 31, 'O', "Caf\xe9 \x80",
+         PairKind::Year,
+         {2026, 7, 1, 7, 5, DateFlag::HasTime | DateFlag::AdvanceInMinutes},
+         31,
+         'O',
+         "Caf\xe9 \x80",
          true},
         {{"add", "2026-05-04", "Anna", "--category", "B", "--yearly", "--years", "36"},
-         PairKind::Annual, {4990, 5, 4, 0, 0, 0}, 1, 'B', "Anna", true},
+         PairKind::Annual,
+         {4990, 5, 4, 0, 0, 0},
+         1,
+         'B',
+         "Anna",
+         true},
         {{"add", "2026-12-04", "Wedding", "--category", "a", "--yearly", "--advance", "7d"},
-         PairKind::Annual, {2999, 12, 4, 0, 0, 0}, 8, 'a', "Wedding", false},
+         PairKind::Annual,
+         {2999, 12, 4, 0, 0, 0},
+         8,
+         'a',
+         "Wedding",
+         false},
         {{"add", "2026-12-30", "Gym", "--yearly"}, PairKind::Annual, {2026, 12, 30, 0, 0, 0}, 1, 'O', "Gym", false},
         {{"add", "2026-03-15", "09:00", "Rent", "--monthly", "--advance", "2d"},
-         PairKind::Annual, {2026, 3, 15, 9, 0, DateFlag::HasTime | DateFlag::MonthlyByDay}, 3, 'O', "Rent", false},
-        {{"add", "--", "2026-12-24", "-5 degrees"}, PairKind::Year, {2026, 12, 24, 0, 0, 0}, 1, 'O', "-5 degrees", false},
+         PairKind::Annual,
+         {2026, 3, 15, 9, 0, DateFlag::HasTime | DateFlag::MonthlyByDay},
+         3,
+         'O',
+         "Rent",
+         false},
+        {{"add", "--", "2026-12-24", "-5 degrees"},
+         PairKind::Year,
+         {2026, 12, 24, 0, 0, 0},
+         1,
+         'O',
+         "-5 degrees",
+         false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.message);

@@ -156,8 +156,8 @@ bool deleteSecond(const fs::path &root)
 
 void setupYearAndAnnual(const fs::path &root)
 {
-    addOccasions(yearPair(root), {occasion(5, 1, "y0"), occasion(5, 2, "y1"), occasion(5, 3, "y2"),
-                                  occasion(5, 4, "y3")});
+    addOccasions(yearPair(root),
+                 {occasion(5, 1, "y0"), occasion(5, 2, "y1"), occasion(5, 3, "y2"), occasion(5, 4, "y3")});
     addOccasions(PairLocation::annual(userFolder(root)),
                  {occasion(7, 1, "a0"), occasion(7, 2, "a1"), occasion(7, 3, "a2")});
 }
@@ -207,9 +207,12 @@ std::vector<std::string> loadMonthly(const fs::path &root, std::vector<std::stri
 
 struct ConfigWorld {
     explicit ConfigWorld(const fs::path &root)
-        : registry(root / "registry.db"),
-          env{registry, fixedClock(), look, InstallPaths{root / "bin" / "calendar", root / "share", root / "autostart"},
-              {}}
+        : registry(root / "registry.db"), env{registry,
+                                              fixedClock(),
+                                              look,
+                                              InstallPaths{root / "bin" / "calendar", root / "share",
+                                                           root / "autostart"},
+                                              {}}
     {
         state.programFolder = root;
         state.currentUser = std::string(kDefaultUserName);

@@ -79,12 +79,12 @@ ssize_t writev(int fd, const struct iovec *iov, int count)
 }
 
 /* The calls that are simply counted: the process ends before the Nth. */
-#define KILLABLE(type, name, params, args)                                                          \
-    type name params                                                                                \
-    {                                                                                               \
-        if (hit())                                                                                  \
-            _exit(VT_KILLED_STATUS);                                                                \
-        return NEXT(name) args;                                                                     \
+#define KILLABLE(type, name, params, args)                                                                             \
+    type name params                                                                                                   \
+    {                                                                                                                  \
+        if (hit())                                                                                                     \
+            _exit(VT_KILLED_STATUS);                                                                                   \
+        return NEXT(name) args;                                                                                        \
     }
 
 KILLABLE(int, rename, (const char *from, const char *to), (from, to))

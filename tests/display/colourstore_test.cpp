@@ -25,7 +25,10 @@ protected:
 TEST_F(ColourStore, DayColoursByteForByte)
 {
     ASSERT_TRUE(SetDayColour(folder, 2005, 3, 5, 0x00112233));
-    EXPECT_EQ(test::hex(test::readFile(folder / "bg2005.vdb")), "03050000" "33221100" "00000000" "00000000");
+    EXPECT_EQ(test::hex(test::readFile(folder / "bg2005.vdb")), "03050000"
+                                                                "33221100"
+                                                                "00000000"
+                                                                "00000000");
     ASSERT_TRUE(SetDayColour(folder, 2005, 3, 5, 0x00445566));
     ASSERT_TRUE(SetDayColour(folder, 2005, 3, 6, 0x00FF0000));
     EXPECT_EQ(test::readFile(folder / "bg2005.vdb").size(), 32u);
@@ -64,9 +67,14 @@ TEST_F(ColourStore, RecurringColoursByTheirIds)
 {
     ASSERT_TRUE(SetRecurringColour(folder, 4, 0x00010203));
     ASSERT_TRUE(SetRecurringColour(folder, 9, 0x00040506));
-    EXPECT_EQ(test::hex(test::readFile(folder / "bgroe.vdb")),
-              "00000000" "03020100" "04000000" "00000000"
-              "00000000" "06050400" "09000000" "00000000");
+    EXPECT_EQ(test::hex(test::readFile(folder / "bgroe.vdb")), "00000000"
+                                                               "03020100"
+                                                               "04000000"
+                                                               "00000000"
+                                                               "00000000"
+                                                               "06050400"
+                                                               "09000000"
+                                                               "00000000");
     EXPECT_EQ(GetRecurringColour(folder, 4), 0x00010203u);
     EXPECT_EQ(GetRecurringColour(folder, 9), 0x00040506u);
     EXPECT_EQ(GetRecurringColour(folder, 5), kNoColour);

@@ -22,8 +22,9 @@ TEST_F(CustomHolidayMarksTest, MarksFromSharedFoldersThenTheUserFolder)
     std::filesystem::create_directories(shared1);
     std::filesystem::create_directories(shared2);
     test::writeFile(shared1 / "comhldys.vdb", test::customHolidayBytes("Shared A", 6, 15));
-    test::writeFile(shared2 / "comhldys.vdb",
-                    test::customHolidayBytes("Shared B", 6, 15) + test::customHolidayBytes("Shared July", 7, 4) + test::customHolidayBytes("Bad", 13, 1));
+    test::writeFile(shared2 / "comhldys.vdb", test::customHolidayBytes("Shared B", 6, 15) +
+                                                  test::customHolidayBytes("Shared July", 7, 4) +
+                                                  test::customHolidayBytes("Bad", 13, 1));
     test::writeFile(file, test::customHolidayBytes("Mine", 6, 15, "/pics/mine.bmp"));
 
     const auto marks = readCustomHolidayMarks(root.path(), {shared1, "", root.path() / "missing", shared2});

@@ -7,11 +7,11 @@
 #include "display/colourstore.h"
 #include "display/monthcontent.h"
 #include "platform/clock.h"
-#include "store/folderlock.h"
 #include "settings/configfile.h"
 #include "settings/configrecord.h"
 #include "store/customholidays.h"
 #include "store/events.h"
+#include "store/folderlock.h"
 #include "store/occasionfields.h"
 #include "store/occasionpair.h"
 #include "support/samplerecords.h"
@@ -51,10 +51,7 @@ protected:
                                       message);
         ASSERT_TRUE(appendOccasion(PairLocation::ofYear(folder, year), r).ok);
     }
-    void recurring(const fs::path &folder, RecurringRecord r)
-    {
-        ASSERT_TRUE(saveRecurring(folder, r, 0, clock).ok);
-    }
+    void recurring(const fs::path &folder, RecurringRecord r) { ASSERT_TRUE(saveRecurring(folder, r, 0, clock).ok); }
     static void weekly(const fs::path &folder, const std::vector<EventRecord> &events)
     {
         std::string bytes;
@@ -141,8 +138,8 @@ protected:
         dated(user, 2005, 3, 31, "Quarter end");
         dated(user, 2005, 4, 1, "April fool");
         ASSERT_TRUE(appendMonthly(user, test::sampleMonthly(2, 3, 19, 0, "Club night")).ok); // 2nd Tuesday
-        ASSERT_TRUE(appendMonthly(user, test::sampleMonthly(4, 1, 10, 0, "Brunch")).ok);      // 4th Sunday
-        ASSERT_TRUE(appendMonthly(user, test::sampleMonthly(1, 7, 10, 0, "Market")).ok);      // 1st Saturday
+        ASSERT_TRUE(appendMonthly(user, test::sampleMonthly(4, 1, 10, 0, "Brunch")).ok);     // 4th Sunday
+        ASSERT_TRUE(appendMonthly(user, test::sampleMonthly(1, 7, 10, 0, "Market")).ok);     // 1st Saturday
         auto fortnight = test::sampleRecurring(RecurUnit::Weeks, 2, "Fortnight");
         fortnight.start = makeTimeStamp32(2005, 3, 1).value();
         recurring(user, fortnight);
@@ -179,8 +176,8 @@ TEST_F(MonthContentTest, March2005WithEveryStoreMatchesItsGoldenList)
     const MonthContent c = loadMonth(request(2005, 3));
     const std::string golden = std::string(VT_TEST_DATA_DIR) + "/display/march2005.txt";
     if (std::getenv("VT_UPDATE_GOLDEN"))
-        test::writeFile(golden, "# Made by test_display (MonthContentTest) with VT_UPDATE_GOLDEN=1, checked by hand.\n" +
-                                    dump(c));
+        test::writeFile(
+            golden, "# Made by test_display (MonthContentTest) with VT_UPDATE_GOLDEN=1, checked by hand.\n" + dump(c));
     std::string expected = test::readFile(golden);
     expected = expected.substr(expected.find('\n') + 1);
     EXPECT_EQ(dump(c), expected);
@@ -238,7 +235,7 @@ TEST_F(MonthContentTest, MonthlyOccasionsNeedBothSwitches)
 TEST_F(MonthContentTest, DatesThatTheYearOrTheTileLacksGetNothing)
 {
     annual(user, 1996 + kBirthYearBase, 2, 29, 'O', "Leap day"); // 2999 has no 29 February
-    annual(user, kNoYearCount, 6, 31, 'O', "June 31");  // written by another program
+    annual(user, kNoYearCount, 6, 31, 'O', "June 31");           // written by another program
     annual(user, kNoYearCount, 12, 31, 'O', "Year end");
     annual(user, kNoYearCount, 1, 1, 'O', "New year");
     dated(user, 2005, 12, 31, "Party");

@@ -85,7 +85,7 @@ TEST(SheetNavigation, StartPage)
     };
     // Today is in March (page 2).
     const Case cases[] = {
-        {true, 7, 14, 2},  {false, 7, 14, 6},  {false, 13, 13, 12}, {false, 14, 14, 13},
+        {true, 7, 14, 2},   {false, 7, 14, 6}, {false, 13, 13, 12}, {false, 14, 14, 13},
         {false, 14, 13, 2}, {false, 0, 14, 2}, {false, 15, 14, 2},
     };
     for (const Case &c : cases)

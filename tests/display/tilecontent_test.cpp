@@ -58,8 +58,8 @@ TEST(TileContent, LinesSortUntimedByBytesThenByTime)
 // adding line by line gives, equal lines (the two "apple") in arrival order.
 TEST(TileContent, SortingOnceGivesTheOrderOfAddingOneByOne)
 {
-    std::vector<TileLine> arrivals{line("late", timed(18, 5)), line("apple", untimed()),  line("b", timed(8, 0)),
-                                   line("Banana", untimed()),  line("a", timed(8, 0)),     line("apple", untimed()),
+    std::vector<TileLine> arrivals{line("late", timed(18, 5)), line("apple", untimed()), line("b", timed(8, 0)),
+                                   line("Banana", untimed()),  line("a", timed(8, 0)),   line("apple", untimed()),
                                    line("a", timed(8, 0)),     line("zz", timed(7, 59))};
     arrivals[5].folder = 2; // tells the two equal "apple" lines apart
     arrivals[6].folder = 1;
@@ -105,9 +105,9 @@ TEST(TileContent, DisplayTexts)
         EXPECT_EQ(lineDisplayText(c.line, c.options), c.expected) << c.name;
 
     const std::string longMessage(159, 'x');
-    EXPECT_EQ(lineDisplayText(line(longMessage, untimed(1975 + kBirthYearBase), 'B', LineSource::Annual), prefixed)
-                  .size(),
-              159u);
+    EXPECT_EQ(
+        lineDisplayText(line(longMessage, untimed(1975 + kBirthYearBase), 'B', LineSource::Annual), prefixed).size(),
+        159u);
 }
 
 TEST(TileContent, KindLabels)

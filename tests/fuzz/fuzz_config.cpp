@@ -37,8 +37,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     static Registry registry(ws.registryFile());
     static const ManualClock clock(*localToEpoch(LocalFields{2005, 6, 15, 12, 0, 0, 0}));
     static const SystemLook look;
-    const ConfigEnvironment env{registry, clock, look,
-                                InstallPaths{ws.root() / "bin" / "calendar", ws.root() / "share", ws.root() / "autostart"},
+    const ConfigEnvironment env{registry,
+                                clock,
+                                look,
+                                InstallPaths{ws.root() / "bin" / "calendar", ws.root() / "share",
+                                             ws.root() / "autostart"},
                                 {}};
     ConfigState state;
     state.programFolder = folder;

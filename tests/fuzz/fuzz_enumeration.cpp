@@ -19,8 +19,8 @@ using namespace vt;
 
 namespace {
 
-constexpr const char *kFiles[] = {"vtcal2005.vdb", "vtcal2005.idx", "yearly.vdb", "yearly.idx", "recur.vdb",
-                                  "shares.vdb"};
+constexpr const char *kFiles[] = {"vtcal2005.vdb", "vtcal2005.idx", "yearly.vdb",
+                                  "yearly.idx",    "recur.vdb",     "shares.vdb"};
 // The user whose folder is the workspace's ("user" under the data root).
 constexpr const char *kUser = "user";
 
@@ -75,8 +75,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     for (;;) {
         std::int32_t hour = -1, minute = -1, notify = 0, category = 0, flags = -1;
         const bool ex = (delivered + in.u8(5)) % 2 == 0;
-        const std::int32_t got = ex ? KalOccGetNextEx(&h, &hour, &minute, &notify, &category, buffer.data(),
-                                                      bufferSize, &flags)
+        const std::int32_t got = ex ? KalOccGetNextEx(&h, &hour, &minute, &notify, &category, buffer.data(), bufferSize,
+                                                      &flags)
                                     : KalOccGetNext(&h, &hour, &minute, &notify, &category, buffer.data(), bufferSize);
         if (got == 0)
             break;

@@ -39,9 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     VT_FUZZ_CHECK(stampEvent(folder, target.file, target.offset, target.record, firedAt));
     const auto after = readEvents(folder, target.file);
     for (const auto &e : after) {
-        const auto before = std::find_if(events.begin(), events.end(), [&](const EventEntry &b) {
-            return b.file == e.file && b.offset == e.offset;
-        });
+        const auto before = std::find_if(events.begin(), events.end(),
+                                         [&](const EventEntry &b) { return b.file == e.file && b.offset == e.offset; });
         VT_FUZZ_CHECK(before != events.end());
         auto expected = before->record;
         if (e.offset == target.offset) {

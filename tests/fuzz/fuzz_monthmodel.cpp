@@ -12,8 +12,8 @@
 using namespace vt;
 
 namespace {
-constexpr const char *kFiles[] = {"yearly.vdb",  "yearly.idx",   "vtcal2005.vdb", "vtcal2005.idx",
-                                  "monthly.vdb", "monthly.idx",  "recur.vdb",     "weekly.vdb",
+constexpr const char *kFiles[] = {"yearly.vdb",   "yearly.idx",  "vtcal2005.vdb", "vtcal2005.idx",
+                                  "monthly.vdb",  "monthly.idx", "recur.vdb",     "weekly.vdb",
                                   "comhldys.vdb", "bg2005.vdb",  "bgroe.vdb",     "comm2005.vdb"};
 }
 

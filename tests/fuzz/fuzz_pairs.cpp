@@ -15,8 +15,8 @@ using namespace vt;
 
 namespace {
 
-constexpr const char *kFiles[] = {"vtcal2005.vdb", "vtcal2005.idx",     "yearly.vdb",        "yearly.idx",
-                                  "monthly.vdb",   "monthly.idx",       "vtcal2005.vdb.new", "vtcal2005.idx.new",
+constexpr const char *kFiles[] = {"vtcal2005.vdb",  "vtcal2005.idx",  "yearly.vdb",        "yearly.idx",
+                                  "monthly.vdb",    "monthly.idx",    "vtcal2005.vdb.new", "vtcal2005.idx.new",
                                   "yearly.idx.new", "monthly.vdb.new"};
 
 std::size_t wholeRecords(const PairLocation &pair, const PairBytes &b)
@@ -43,7 +43,8 @@ void checkDerived(const PairLocation &pair)
         const auto at = static_cast<std::int32_t>(i * pair.recordSize());
         const std::string_view entry(bytes.index.data() + i * pair.entrySize(), pair.entrySize());
         if (pair.kind == PairKind::Monthly)
-            VT_FUZZ_CHECK(entry == encodeToBytes(indexEntryFor(decodeMonthlyOccasionRecord(bytes.records.data() + at), at)));
+            VT_FUZZ_CHECK(entry ==
+                          encodeToBytes(indexEntryFor(decodeMonthlyOccasionRecord(bytes.records.data() + at), at)));
         else
             VT_FUZZ_CHECK(entry == encodeToBytes(indexEntryFor(decodeOccasionRecord(bytes.records.data() + at), at)));
     }
@@ -87,7 +88,8 @@ void exerciseDated(const PairLocation &pair, const fuzz::FuzzInput &in)
     if (wholeRecords(pair, now) > 0) {
         const std::size_t k = in.u8(2) % wholeRecords(pair, now);
         const auto victim = decodeOccasionRecord(now.records.data() + k * pair.recordSize());
-        const auto r = deleteFirstOccasionWhere(pair, [&](const OccasionRecord &c) { return c.message == victim.message; });
+        const auto r = deleteFirstOccasionWhere(pair,
+                                                [&](const OccasionRecord &c) { return c.message == victim.message; });
         VT_FUZZ_CHECK(r == DeleteStatus::Removed);
         checkDerived(pair);
     }
@@ -128,9 +130,8 @@ void exerciseMonthly(const std::filesystem::path &folder, const fuzz::FuzzInput 
         const auto original = decodeMonthlyOccasionRecord(bytes.records.data() + k * pair.recordSize());
         auto updated = original;
         updated.message = "edited";
-        VT_FUZZ_CHECK(rewriteMonthlyInPlace(folder, static_cast<std::int64_t>(k * pair.recordSize()), -1, original,
-                                            updated)
-                          .ok);
+        VT_FUZZ_CHECK(
+            rewriteMonthlyInPlace(folder, static_cast<std::int64_t>(k * pair.recordSize()), -1, original, updated).ok);
         readForEditing(pair, static_cast<std::int64_t>(k * pair.recordSize()));
     }
     const auto added = test::sampleMonthly(2, 3, 14, 30, "fuzz monthly");

@@ -15,10 +15,9 @@
 using namespace vt;
 
 namespace {
-constexpr const char *kFiles[] = {"vtcal2004.vdb", "vtcal2004.idx", "vtcal2005.vdb", "vtcal2005.idx",
-                                  "vtcal2006.vdb", "vtcal2006.idx", "yearly.vdb",    "yearly.idx",
-                                  "monthly.vdb",   "monthly.idx",   "alerts.vdb",    "weekly.vdb",
-                                  "snooze.vdb",    "recur.vdb",     "occcats.vdb"};
+constexpr const char *kFiles[] = {"vtcal2004.vdb", "vtcal2004.idx", "vtcal2005.vdb", "vtcal2005.idx", "vtcal2006.vdb",
+                                  "vtcal2006.idx", "yearly.vdb",    "yearly.idx",    "monthly.vdb",   "monthly.idx",
+                                  "alerts.vdb",    "weekly.vdb",    "snooze.vdb",    "recur.vdb",     "occcats.vdb"};
 }
 
 VT_FUZZ_TIME_ZONE(2)

@@ -60,8 +60,8 @@ Workspace &Workspace::get()
 Workspace::Workspace()
 {
     std::error_code ec;
-    const std::filesystem::path base =
-        ::access("/dev/shm", W_OK) == 0 ? std::filesystem::path("/dev/shm") : std::filesystem::temp_directory_path(ec);
+    const std::filesystem::path base = ::access("/dev/shm", W_OK) == 0 ? std::filesystem::path("/dev/shm")
+                                                                       : std::filesystem::temp_directory_path(ec);
     std::string templ = (base / "vtcal-fuzz-XXXXXX").string();
     if (!::mkdtemp(templ.data()))
         std::abort();

@@ -24,12 +24,12 @@
 namespace vt::fuzz {
 
 // A broken rule: reported and ended like a crash, so libFuzzer keeps the input.
-#define VT_FUZZ_CHECK(cond)                                                                         \
-    do {                                                                                            \
-        if (!(cond)) {                                                                              \
-            std::fprintf(stderr, "%s:%d: rule broken: %s\n", __FILE__, __LINE__, #cond);            \
-            std::abort();                                                                           \
-        }                                                                                           \
+#define VT_FUZZ_CHECK(cond)                                                                                            \
+    do {                                                                                                               \
+        if (!(cond)) {                                                                                                 \
+            std::fprintf(stderr, "%s:%d: rule broken: %s\n", __FILE__, __LINE__, #cond);                               \
+            std::abort();                                                                                              \
+        }                                                                                                              \
     } while (0)
 
 class FuzzInput {
@@ -75,11 +75,11 @@ private:
 };
 
 // A target that runs in one time zone (zoneFor) from its start.
-#define VT_FUZZ_TIME_ZONE(pick)                                                                     \
-    extern "C" int LLVMFuzzerInitialize(int *, char ***)                                            \
-    {                                                                                               \
-        vt::setTimeZone(vt::fuzz::zoneFor(pick));                                                   \
-        return 0;                                                                                   \
+#define VT_FUZZ_TIME_ZONE(pick)                                                                                        \
+    extern "C" int LLVMFuzzerInitialize(int *, char ***)                                                               \
+    {                                                                                                                  \
+        vt::setTimeZone(vt::fuzz::zoneFor(pick));                                                                      \
+        return 0;                                                                                                      \
     }
 
 // Time zones the targets run in, picked by a parameter byte: plain, the

@@ -76,8 +76,7 @@ std::string joined(std::initializer_list<R> records)
     return out;
 }
 
-OccasionRecord occasion(int year, int month, int day, int flags, char category, std::int16_t notify,
-                        const char *text)
+OccasionRecord occasion(int year, int month, int day, int flags, char category, std::int16_t notify, const char *text)
 {
     return test::sampleOccasion({year, month, day, 9, 30, flags}, category, notify, text);
 }
@@ -228,23 +227,35 @@ int main(int argc, char **argv)
 
     configSeeds();
 
-    const std::string year = joined({occasion(2005, 3, 1, DateFlag::HasTime, 'S', 1, "dated"),
-                                     occasion(2005, 12, 5, 0, 'M', 3, "two days ahead"),
-                                     occasion(2005, 12, 5, DateFlag::HasTime | DateFlag::AdvanceInHours, 'A', 4,
-                                              "three hours ahead")});
-    const std::string annual = joined({occasion(3000 + 1975, 12, 5, 0, 'B', 1, "birthday"),
-                                       occasion(2005, 1, 31, DateFlag::MonthlyByDay | DateFlag::HasTime, 'S', 2,
-                                                "monthly on the 31st"),
-                                       occasion(2999, 2, 29, 0, 'A', 1, "29 February")});
-    const std::string months = encodeToBytes(monthly(1, 2, "first Monday")) + encodeToBytes(monthly(4, 6, "fourth Friday"));
+    const std::string year = joined(
+        {occasion(2005, 3, 1, DateFlag::HasTime, 'S', 1, "dated"), occasion(2005, 12, 5, 0, 'M', 3, "two days ahead"),
+         occasion(2005, 12, 5, DateFlag::HasTime | DateFlag::AdvanceInHours, 'A', 4, "three hours ahead")});
+    const std::string annual = joined(
+        {occasion(3000 + 1975, 12, 5, 0, 'B', 1, "birthday"),
+         occasion(2005, 1, 31, DateFlag::MonthlyByDay | DateFlag::HasTime, 'S', 2, "monthly on the 31st"),
+         occasion(2999, 2, 29, 0, 'A', 1, "29 February")});
+    const std::string months = encodeToBytes(monthly(1, 2, "first Monday")) +
+                               encodeToBytes(monthly(4, 6, "fourth Friday"));
 
     // Pairs: whole, with an append cut after its record, and mid-replacement.
     const std::string p8(8, '\0');
-    write("pairs", "whole", Seed(p8).file(0, year).file(1, indexOf(year)).file(2, annual).file(3, indexOf(annual))
-                                .file(4, months).file(5, monthlyIndexOf(months)).bytes());
+    write("pairs", "whole",
+          Seed(p8)
+              .file(0, year)
+              .file(1, indexOf(year))
+              .file(2, annual)
+              .file(3, indexOf(annual))
+              .file(4, months)
+              .file(5, monthlyIndexOf(months))
+              .bytes());
     write("pairs", "cut-append", Seed(p8).file(0, year).file(1, indexOf(year).substr(0, 50)).bytes());
-    write("pairs", "replacing", Seed(std::string("\1\1\1\2\0\0\1\0", 8)).file(0, year).file(1, indexOf(year))
-                                    .file(6, year.substr(0, 188)).file(7, indexOf(year.substr(0, 188))).bytes());
+    write("pairs", "replacing",
+          Seed(std::string("\1\1\1\2\0\0\1\0", 8))
+              .file(0, year)
+              .file(1, indexOf(year))
+              .file(6, year.substr(0, 188))
+              .file(7, indexOf(year.substr(0, 188)))
+              .bytes());
 
     write("events", "both", Seed(std::string(2, '\0')).file(0, eventsDaily()).file(1, eventsWeekly()).bytes());
     write("recurring", "rules", Seed(std::string(8, '\0')).file(0, recurringFile()).bytes());
@@ -268,36 +279,58 @@ int main(int argc, char **argv)
     // size, ..., shared-folder switch), then the user folder's files.
     write("enumeration", "december-5",
           Seed(std::string("\1\0\13\4\50\0\1\0", 8))
-              .file(0, year).file(1, indexOf(year)).file(2, annual).file(3, indexOf(annual)).file(4, recurringFile())
+              .file(0, year)
+              .file(1, indexOf(year))
+              .file(2, annual)
+              .file(3, indexOf(annual))
+              .file(4, recurringFile())
               .bytes());
-    write("enumeration", "every-year", Seed(std::string("\0\0\13\4\12\1\0\0", 8))
-                                           .file(2, annual).file(3, indexOf(annual)).bytes());
-    write("enumeration", "monthly-31st", Seed(std::string("\0\0\14\36\200\0\0\0", 8))
-                                             .file(2, annual).file(3, indexOf(annual)).bytes());
+    write("enumeration", "every-year",
+          Seed(std::string("\0\0\13\4\12\1\0\0", 8)).file(2, annual).file(3, indexOf(annual)).bytes());
+    write("enumeration", "monthly-31st",
+          Seed(std::string("\0\0\14\36\200\0\0\0", 8)).file(2, annual).file(3, indexOf(annual)).bytes());
 
     // A month page: March (month byte 2), every switch on, over every store.
-    write("monthmodel", "march", Seed(std::string("\2\0\0\377\10\1", 6))
-                                     .file(0, annual).file(1, indexOf(annual)).file(2, year).file(3, indexOf(year))
-                                     .file(4, months).file(5, monthlyIndexOf(months)).file(6, recurringFile())
-                                     .file(7, eventsWeekly()).file(8, holidays()).bytes());
+    write("monthmodel", "march",
+          Seed(std::string("\2\0\0\377\10\1", 6))
+              .file(0, annual)
+              .file(1, indexOf(annual))
+              .file(2, year)
+              .file(3, indexOf(year))
+              .file(4, months)
+              .file(5, monthlyIndexOf(months))
+              .file(6, recurringFile())
+              .file(7, eventsWeekly())
+              .file(8, holidays())
+              .bytes());
 
     // The scan: 5 December 2005 10:00 in the zone the target runs in.
     const auto scanAt = static_cast<std::uint32_t>(*makeTimeStamp32(2005, 12, 5, 10, 0, 0) -
                                                    *makeTimeStamp32(2005, 1, 1, 0, 0, 0));
     write("scan", "everything",
           Seed(le32(scanAt) + std::string(2, '\0'))
-              .file(2, year).file(3, indexOf(year)).file(6, annual).file(7, indexOf(annual))
-              .file(8, months).file(9, monthlyIndexOf(months)).file(10, eventsDaily()).file(11, eventsWeekly())
-              .file(12, snoozes()).file(13, recurringFile()).file(14, categories()).bytes());
+              .file(2, year)
+              .file(3, indexOf(year))
+              .file(6, annual)
+              .file(7, indexOf(annual))
+              .file(8, months)
+              .file(9, monthlyIndexOf(months))
+              .file(10, eventsDaily())
+              .file(11, eventsWeekly())
+              .file(12, snoozes())
+              .file(13, recurringFile())
+              .file(14, categories())
+              .bytes());
     const auto january = static_cast<std::uint32_t>(*makeTimeStamp32(2005, 1, 2, 8, 0, 0) -
                                                     *makeTimeStamp32(2005, 1, 1, 0, 0, 0));
     const std::string lastYear = joined({occasion(2004, 12, 31, DateFlag::HasTime, 'S', 3, "New Year's Eve")});
-    write("scan", "january", Seed(le32(january) + std::string(2, '\2')).file(0, lastYear).file(1, indexOf(lastYear)).bytes());
+    write("scan", "january",
+          Seed(le32(january) + std::string(2, '\2')).file(0, lastYear).file(1, indexOf(lastYear)).bytes());
 
     // Bitmaps: the file as it stands, one of each depth, padded rows and
     // rows stored from the top.
     const std::vector<std::uint32_t> indexes = {0, 1, 1, 0, 1, 0, 0, 1, 1, 1, 0, 0};
-    const std::vector<std::uint32_t> colours = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF, 0, 0x808080,
+    const std::vector<std::uint32_t> colours = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF, 0,        0x808080,
                                                 0x123456, 0xFEDCBA, 0x00FFFF, 0xFF00FF, 0xFFFF00, 0x7F7F7F};
     write("dib", "mono", test::encodeBmp({3, 4, 1, {0, 0xFFFFFF}, 0, 0, 3780, indexes}));
     write("dib", "sixteen", test::encodeBmp({3, 4, 4, {0, 0xFF0000}, 2, 0, 3780, indexes}));

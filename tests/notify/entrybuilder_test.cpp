@@ -60,8 +60,10 @@ TEST(EntryBuilder, RecurringAndSnoozedEntries)
     EXPECT_EQ(shownCaption(back), "Birthday  2 x (Snooze)");
     NotificationEntry e;
     e.caption = "Birthday";
-    for (const auto &[count, shown] : std::vector<std::pair<int, std::string>>{
-             {0, "Birthday"}, {1, "Birthday"}, {2, "Birthday  (Snooze)"}, {4, "Birthday  3 x (Snooze)"}}) {
+    for (const auto &[count, shown] : std::vector<std::pair<int, std::string>>{{0, "Birthday"},
+                                                                               {1, "Birthday"},
+                                                                               {2, "Birthday  (Snooze)"},
+                                                                               {4, "Birthday  3 x (Snooze)"}}) {
         e.count = count;
         EXPECT_EQ(shownCaption(e), shown);
     }

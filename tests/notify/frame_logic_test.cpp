@@ -85,9 +85,11 @@ std::vector<WatchCase> watchCases()
     v.push_back({"MonthLaterSameDay", test::kNewYork, at(2005, 11, 5, 12, 0), at(2005, 12, 5, 12, 0), 1, true, true});
     v.push_back({"SleptAnHour", test::kNewYork, at(2005, 12, 5, 10, 0), at(2005, 12, 5, 11, 0), 1, false, true});
     v.push_back({"SetBack", test::kNewYork, at(2005, 12, 5, 10, 0), at(2005, 12, 5, 9, 50), 1, false, true});
-    v.push_back({"TenSecondTick", test::kNewYork, at(2005, 12, 5, 10, 0), at(2005, 12, 5, 10, 0, 10), 10, false, false});
+    v.push_back(
+        {"TenSecondTick", test::kNewYork, at(2005, 12, 5, 10, 0), at(2005, 12, 5, 10, 0, 10), 10, false, false});
     // Spring forward: 01:59:59 to 03:00:00 local is one second of real time.
-    v.push_back({"SpringForward", test::kNewYork, at(2005, 4, 3, 1, 59, 59), at(2005, 4, 3, 1, 59, 59) + 1, 1, false, false});
+    v.push_back(
+        {"SpringForward", test::kNewYork, at(2005, 4, 3, 1, 59, 59), at(2005, 4, 3, 1, 59, 59) + 1, 1, false, false});
     return v;
 }
 
@@ -124,8 +126,9 @@ TEST_F(RegisteredListsTest, SortedByNameWithIdsInRegistryOrder)
     RegisteredLists lists;
     lists.load(reg);
     // Byte order: capitals first.
-    EXPECT_EQ(lists.programs(), (std::vector<RegisteredEntry>{
-                                    {"Beta", "/usr/bin/beta", 4026}, {"Zeta", "/usr/bin/zeta", 4024}, {"alpha", "/usr/bin/alpha", 4025}}));
+    EXPECT_EQ(lists.programs(), (std::vector<RegisteredEntry>{{"Beta", "/usr/bin/beta", 4026},
+                                                              {"Zeta", "/usr/bin/zeta", 4024},
+                                                              {"alpha", "/usr/bin/alpha", 4025}}));
     EXPECT_EQ(lists.tools(), (std::vector<RegisteredEntry>{{"Tool", "/usr/bin/tool -x", 4027}}));
     EXPECT_EQ(lists.users(), (std::vector<RegisteredEntry>{{"(default user)", "", 4029}, {"Travel", "", 4028}}));
     EXPECT_EQ(lists.find(4027).kind, RegisteredLists::Kind::Tool);
@@ -151,11 +154,10 @@ TEST_F(RegisteredListsTest, ProgramsSubmenu)
     ASSERT_TRUE(addProgramEntry(reg, ProgramList::Programs, "Maps", "/usr/bin/maps"));
     RegisteredLists lists;
     lists.load(reg);
-    EXPECT_EQ(programsSubmenu(ext, lists),
-              (std::vector<ProgramMenuItem>{{FrameCmd::DiaryProgram, "Diary"},
-                                            {FrameCmd::CustomProgram, "Notes"},
-                                            {0, ""},
-                                            {4024, "Maps"}}));
+    EXPECT_EQ(programsSubmenu(ext, lists), (std::vector<ProgramMenuItem>{{FrameCmd::DiaryProgram, "Diary"},
+                                                                         {FrameCmd::CustomProgram, "Notes"},
+                                                                         {0, ""},
+                                                                         {4024, "Maps"}}));
     EXPECT_EQ(programsSubmenu({}, lists), (std::vector<ProgramMenuItem>{{4024, "Maps"}})) << "no separator first";
     EXPECT_EQ(externalProgramPath(ext, FrameCmd::CustomProgram), "/usr/bin/notes");
     EXPECT_EQ(externalProgramPath(ext, FrameCmd::TodoProgram), "");

@@ -1,34 +1,34 @@
 #include <QDialog>
-#include <algorithm>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
+#include <algorithm>
 #include <csignal>
 #include <ctime>
 #include <sys/stat.h>
 
 #include "notify/framemessages.h"
 #include "notify/qt/mainframe.h"
-#include "shell/aboutdialog.h"
 #include "notify/qt/notificationdlg.h"
 #include "notify/qt/trayicon.h"
-#include "widgets/trayicons.h"
+#include "platform/messagebox.h"
 #include "platform/qt/signalwatcher.h"
 #include "platform/registry.h"
 #include "platform/sound.h"
-#include "platform/messagebox.h"
 #include "settings/configuration.h"
 #include "settings/programlists.h"
 #include "settings/scheduledprograms.h"
+#include "shell/aboutdialog.h"
 #include "store/occasiondb.h"
 #include "store/occasionpair.h"
 #include "store/recordfile.h"
 #include "store/records.h"
 #include "store/recordwalk.h"
 #include "support/testsupport.h"
+#include "widgets/trayicons.h"
 
 using namespace vt;
 
@@ -82,8 +82,8 @@ void preloadStallShim(QProcessEnvironment &env)
 {
     env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(STALLSHIM_PATH));
     const QString asan = env.value(QStringLiteral("ASAN_OPTIONS"));
-    env.insert(QStringLiteral("ASAN_OPTIONS"),
-               asan.isEmpty() ? QStringLiteral("verify_asan_link_order=0") : asan + QStringLiteral(":verify_asan_link_order=0"));
+    env.insert(QStringLiteral("ASAN_OPTIONS"), asan.isEmpty() ? QStringLiteral("verify_asan_link_order=0")
+                                                              : asan + QStringLiteral(":verify_asan_link_order=0"));
 }
 
 } // namespace
@@ -549,7 +549,8 @@ private slots:
         config->record.DiaryProgramPath = writeScript(root->path(), "diary.sh", log).string();
         config->record.CustomProgramCaption = "Notes";
         config->record.CustomProgramPath = "/usr/bin/true";
-        QVERIFY(addProgramEntry(*registry, ProgramList::Programs, "Maps", writeScript(root->path(), "maps.sh", log).string()));
+        QVERIFY(addProgramEntry(*registry, ProgramList::Programs, "Maps",
+                                writeScript(root->path(), "maps.sh", log).string()));
         makeFrame(at(2005, 12, 5, 10, 0));
         QMenu menu;
         frame->fillTrayMenu(menu);
@@ -599,9 +600,10 @@ private slots:
     {
         const auto share = root->path() / "share";
         std::filesystem::create_directories(share);
-        QVERIFY(config->sharedFolders
-                    .add(share.string(), "Gone away", true, false, [](const std::string &) { return ReachAnswer::Cancel; })
-                    .ok);
+        QVERIFY(
+            config->sharedFolders
+                .add(share.string(), "Gone away", true, false, [](const std::string &) { return ReachAnswer::Cancel; })
+                .ok);
         // Due two hours ago, never announced.
         const std::int64_t now = std::time(nullptr);
         const auto due = epochToLocal(now - 7200);
@@ -623,8 +625,7 @@ private slots:
         env.insert(QStringLiteral("VT_DEBUG"), QStringLiteral("1"));
         calendar.setProcessEnvironment(env);
         QByteArray log;
-        connect(&calendar, &QProcess::readyReadStandardError, this,
-                [&] { log += calendar.readAllStandardError(); });
+        connect(&calendar, &QProcess::readyReadStandardError, this, [&] { log += calendar.readAllStandardError(); });
         calendar.start(QStringLiteral(CALENDAR_PATH), {});
         QVERIFY(calendar.waitForStarted(20000));
         const auto guard = qScopeGuard([&] {

@@ -177,8 +177,7 @@ private slots:
 
         auto dlg = makeDialog();
         dlg->show();
-        dlg->addEntry(occasionEntry(twin, pair, "Special", OccasionAnnouncement{},
-                                    clock.now()));
+        dlg->addEntry(occasionEntry(twin, pair, "Special", OccasionAnnouncement{}, clock.now()));
         QTest::mouseClick(control<QPushButton>(*dlg, CNotificationDlg::IdRemove), Qt::LeftButton);
         const auto left = decodeAll<OccasionRecord>(test::readFile(pair.vdbPath()), decodeOccasionRecord);
         QCOMPARE(left.size(), std::size_t(2));
@@ -189,7 +188,8 @@ private slots:
         QVERIFY(messages.texts().empty());
 
         // Nothing left to remove: said so, not pretended.
-        dlg->addEntry(occasionEntry(record("Gone", 'S', {2005, 12, 5, 9, 0, 1}), pair, "Special", OccasionAnnouncement{}, clock.now()));
+        dlg->addEntry(occasionEntry(record("Gone", 'S', {2005, 12, 5, 9, 0, 1}), pair, "Special",
+                                    OccasionAnnouncement{}, clock.now()));
         QTest::mouseClick(control<QPushButton>(*dlg, CNotificationDlg::IdRemove), Qt::LeftButton);
         QCOMPARE(messages.texts(), (std::vector<std::string>{"The occasion could not be deleted."}));
         QVERIFY(control<QPushButton>(*dlg, CNotificationDlg::IdRemove)->isEnabled());

@@ -2,9 +2,9 @@
 
 #include <csignal>
 #include <map>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <sys/resource.h>
 
 #include "notify/notificationscan.h"
 #include "notify/snoozerequest.h"
@@ -132,15 +132,15 @@ TEST_F(Scan, AnnualCaptionsAndCounts)
     addAnnual(occasion({kNoYearCount, 12, 5, 0, 0, 0}, "No year", 'B'));
     addAnnual(occasion({annualStoredYear(2005, 10), 12, 8, 0, 0, 0}, "Ahead", 'A', 4)); // 3 days ahead
     addAnnual(occasion({annualStoredYear(2005, 40), 12, 9, 0, 0, 0}, "Bob", 'B', 5));   // 4 days ahead
-    addAnnual(occasion({2005, 12, 7, 0, 0, 0}, "Custom ahead", '{', 3));                 // 2 days ahead
+    addAnnual(occasion({2005, 12, 7, 0, 0, 0}, "Custom ahead", '{', 3));                // 2 days ahead
     addAnnual(occasion({2004, 2, 29, 0, 0, 0}, "Leap", 'S'));
     addAnnual(occasion({2005, 12, 5, 8, 0, DateFlag::HasTime | DateFlag::AdvanceInHours}, "Hours", 'S', 3));
 
     scan.RunFullScan();
-    EXPECT_EQ(host.captions(), (Texts{"Birthday (Age: 30) ", "Anniversary (Years: 25)", "Birthday",
-                                      "Anniversary - 3 days in advance (Years: 10)",
-                                      "Birthday - 4 days in advance (Years: 40)",
-                                      "Miscellaneous - 2 days in advance", "Special"}))
+    EXPECT_EQ(host.captions(),
+              (Texts{"Birthday (Age: 30) ", "Anniversary (Years: 25)", "Birthday",
+                     "Anniversary - 3 days in advance (Years: 10)", "Birthday - 4 days in advance (Years: 40)",
+                     "Miscellaneous - 2 days in advance", "Special"}))
         << "an on-time announcement carries no advance text; a birthday shows the age only at its time";
     EXPECT_TRUE(scan.TodayFlag) << "an annual occasion on today's month and day";
 

@@ -54,16 +54,16 @@ TEST(OccasionRemoval, WhichRecordEachKindOfEntryRemoves)
     const std::vector<Case> cases = {
         {"a year's occasion", occasionEntry(dentist, year, "Special", {}, 0), RemovalTarget{year, "Dentist", at},
          "vtcal2005"},
-        {"an annual occasion", occasionEntry(dentist, annual, "Special", {}, 0),
-         RemovalTarget{annual, "Dentist", at}, "yearly"},
+        {"an annual occasion", occasionEntry(dentist, annual, "Special", {}, 0), RemovalTarget{annual, "Dentist", at},
+         "yearly"},
         {"a monthly occasion", monthly, std::nullopt, "monthly"},
         {"a monthly pair as an occasion", oddMonthly, std::nullopt, "monthly"},
         {"an occasion without a readable date", unreadableDate, std::nullopt, "vtcal2005"},
         {"a weekly event", eventEntry(ev, folder, EventFile::Weekly), std::nullopt, "weekly"},
         {"a daily event", eventEntry(ev, folder, EventFile::Daily), std::nullopt, "alerts"},
         {"a recurring occasion", recurringEntry(rec, folder, "Meeting", false, 0), std::nullopt, "7"},
-        {"an entry back from snooze", snoozeEntry(SnoozeRecord{dentist.date, "Dentist", "", 1}, folder),
-         std::nullopt, "snooze"},
+        {"an entry back from snooze", snoozeEntry(SnoozeRecord{dentist.date, "Dentist", "", 1}, folder), std::nullopt,
+         "snooze"},
         {"a text entry", textEntry("Shared", "Special", 0), std::nullopt, ""},
     };
     for (const auto &c : cases) {
@@ -80,8 +80,8 @@ TEST(OccasionRemoval, RemovesOnlyTheFirstMatchAndRewritesTheIndex)
     const auto twin = occasion("Dentist", {2005, 12, 5, 9, 0, 1});
     auto first = twin;
     first.notify = 7;
-    for (const auto &r : {occasion("dentist", {2005, 12, 5, 9, 0, 1}), occasion("Dentist", {2005, 12, 5, 9, 1, 1}),
-                          first, twin})
+    for (const auto &r :
+         {occasion("dentist", {2005, 12, 5, 9, 0, 1}), occasion("Dentist", {2005, 12, 5, 9, 1, 1}), first, twin})
         ASSERT_TRUE(appendOccasion(pair, r).ok);
 
     auto e = occasionEntry(twin, pair, "Special", {}, 0);

@@ -11,10 +11,20 @@ namespace {
 TEST(SnoozeRequest, AmountParsing)
 {
     const std::vector<std::pair<std::string, std::optional<int>>> cases = {
-        {"5", 5},          {" 12 ", 12},        {"+7", 7},          {"0", 0},
-        {"-3", -3},        {"", std::nullopt},  {" ", std::nullopt}, {"x", std::nullopt},
-        {"5x", std::nullopt}, {"1.5", std::nullopt}, {"+", std::nullopt}, {"+-5", std::nullopt},
-        {"--5", std::nullopt}, {"99999999999", std::nullopt},
+        {"5", 5},
+        {" 12 ", 12},
+        {"+7", 7},
+        {"0", 0},
+        {"-3", -3},
+        {"", std::nullopt},
+        {" ", std::nullopt},
+        {"x", std::nullopt},
+        {"5x", std::nullopt},
+        {"1.5", std::nullopt},
+        {"+", std::nullopt},
+        {"+-5", std::nullopt},
+        {"--5", std::nullopt},
+        {"99999999999", std::nullopt},
     };
     for (const auto &[typed, expected] : cases)
         EXPECT_EQ(parseSnoozeAmount(typed), expected) << '"' << typed << '"';
@@ -23,8 +33,12 @@ TEST(SnoozeRequest, AmountParsing)
 TEST(SnoozeRequest, AmountCheck)
 {
     const std::vector<std::pair<int, std::string>> cases = {
-        {1, ""}, {999, ""}, {0, "The time specified is invalid"}, {-5, "The time specified is invalid"},
-        {1000, "The time specified is invalid"}, {2147483647, "The time specified is invalid"},
+        {1, ""},
+        {999, ""},
+        {0, "The time specified is invalid"},
+        {-5, "The time specified is invalid"},
+        {1000, "The time specified is invalid"},
+        {2147483647, "The time specified is invalid"},
     };
     for (const auto &[amount, message] : cases)
         EXPECT_EQ(checkSnoozeAmount(amount), message) << amount;

@@ -40,13 +40,13 @@ static void stallIfShared(const char *path)
 #define NEXT(name) ((__typeof__(&name))dlsym(RTLD_NEXT, #name))
 
 /* The mode argument is only there with O_CREAT or O_TMPFILE. */
-#define MODE_ARG(flags, mode)                                                                       \
-    mode_t mode = 0;                                                                                \
-    if ((flags) & (O_CREAT | O_TMPFILE)) {                                                          \
-        va_list ap;                                                                                 \
-        va_start(ap, flags);                                                                        \
-        mode = (mode_t)va_arg(ap, int);                                                             \
-        va_end(ap);                                                                                 \
+#define MODE_ARG(flags, mode)                                                                                          \
+    mode_t mode = 0;                                                                                                   \
+    if ((flags) & (O_CREAT | O_TMPFILE)) {                                                                             \
+        va_list ap;                                                                                                    \
+        va_start(ap, flags);                                                                                           \
+        mode = (mode_t)va_arg(ap, int);                                                                                \
+        va_end(ap);                                                                                                    \
     }
 
 int open(const char *path, int flags, ...)

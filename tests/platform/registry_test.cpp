@@ -84,8 +84,7 @@ TEST_F(RegistryTest, EnumerationKeepsCreationOrder)
     EXPECT_EQ(names, (std::vector<std::string>{"Zeta", "alpha", "Mid"}));
     for (const char *n : {"k2", "k1", "k3"})
         ASSERT_TRUE(reg.create(RegRoot::Machine, std::string("Lists\\") + n));
-    EXPECT_EQ(reg.open(RegRoot::Machine, "Lists")->subkeys(),
-              (std::vector<std::string>{"Programs", "k2", "k1", "k3"}));
+    EXPECT_EQ(reg.open(RegRoot::Machine, "Lists")->subkeys(), (std::vector<std::string>{"Programs", "k2", "k1", "k3"}));
 }
 
 TEST_F(RegistryTest, DeleteKeyOnlyWithoutSubkeys)

@@ -24,8 +24,8 @@ struct Bridge {
     decltype(&::KalSetOccasionName) setName = get<decltype(::KalSetOccasionName)>("KalSetOccasionName");
     decltype(&::KalDeleteOccasionName) deleteName = get<decltype(::KalDeleteOccasionName)>("KalDeleteOccasionName");
     decltype(&::KalGetOccasionName) getName = get<decltype(::KalGetOccasionName)>("KalGetOccasionName");
-    decltype(&::KalGetOccasionNameForUser) getNameForUser =
-        get<decltype(::KalGetOccasionNameForUser)>("KalGetOccasionNameForUser");
+    decltype(&::KalGetOccasionNameForUser) getNameForUser = get<decltype(::KalGetOccasionNameForUser)>(
+        "KalGetOccasionNameForUser");
     decltype(&::KalAddProgram) addProgram = get<decltype(::KalAddProgram)>("KalAddProgram");
     decltype(&::KalDeleteProgram) deleteProgram = get<decltype(::KalDeleteProgram)>("KalDeleteProgram");
     decltype(&::KalAddTool) addTool = get<decltype(::KalAddTool)>("KalAddTool");

@@ -206,9 +206,8 @@ TEST_F(CalbridgeEnumeration, UserFolderFirstThenSharesInFileOrder)
     save(beta, 2005, 3, 15, 9, 0, 1, "beta 2");
     share({beta, base / "gone", alpha});
 
-    EXPECT_EQ(messagesOf(2005, 3, 15),
-              (std::vector<std::string>{"home 1", "home 2", "home recurring", "beta 1", "beta 2", "beta recurring",
-                                        "alpha"}));
+    EXPECT_EQ(messagesOf(2005, 3, 15), (std::vector<std::string>{"home 1", "home 2", "home recurring", "beta 1",
+                                                                 "beta 2", "beta recurring", "alpha"}));
 }
 
 TEST_F(CalbridgeEnumeration, AFolderWithAMissingRecordGivesNothing)

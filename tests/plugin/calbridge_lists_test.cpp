@@ -51,8 +51,11 @@ TEST_F(CalbridgeLists, CurrentUser)
         const char *stored;
         const char *shown;
     };
-    const Case cases[] = {{"Anna", "Anna"}, {"", "(default user)"}, {"../etc", "(default user)"},
-                          {"calendar", "(default user)"}, {"CALENDAR", "(default user)"}};
+    const Case cases[] = {{"Anna", "Anna"},
+                          {"", "(default user)"},
+                          {"../etc", "(default user)"},
+                          {"calendar", "(default user)"},
+                          {"CALENDAR", "(default user)"}};
     for (const Case &c : cases) {
         setLastUser(c.stored);
         ASSERT_EQ(bridge().currentUser(buf, sizeof buf), 1) << c.stored;
@@ -324,8 +327,8 @@ TEST_F(CalbridgeLists, AutoRunLastRunFollowsTheTimeOfDay)
     const std::int64_t now = *localToEpoch(LocalFields{2005, 3, 14, 10, 15, 30, 0});
     const ManualClock clock(now);
     for (const Case &c : cases) {
-        const AutoRunRequest request{"/usr/bin/x", "", ScheduleFlag::HasRunTime | ScheduleFlag::ByDayOfMonth,
-                                     0, 20, c.hour, c.minute};
+        const AutoRunRequest request{
+            "/usr/bin/x", "", ScheduleFlag::HasRunTime | ScheduleFlag::ByDayOfMonth, 0, 20, c.hour, c.minute};
         ASSERT_TRUE(bridgeAddAutoRun(registry, request, clock));
         const DateValue expected = c.runToday ? dateValueFromEpoch(now) : DateValue{0.0, kDateValid};
         EXPECT_EQ(scheduled().back().lastRun, expected) << c.hour << ":" << c.minute;

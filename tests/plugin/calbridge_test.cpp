@@ -84,13 +84,27 @@ protected:
 
 TEST_F(Calbridge, ExportsExactlyTheCFunctions)
 {
-    EXPECT_EQ(exportedNames(CALBRIDGE_PATH),
-              (std::set<std::string>{"KalSaveOccasion", "KalSaveOccasionEx", "KalGetUserPath", "KalGetProgramPath",
-                                     "LoadForDebug", "KalGetCurrentUser", "KalGetUserList", "KalSetOccasionName",
-                                     "KalDeleteOccasionName", "KalGetOccasionName", "KalGetOccasionNameForUser",
-                                     "KalAddProgram", "KalDeleteProgram", "KalAddTool", "KalDeleteTool",
-                                     "KalAddAutoRun", "KalDeleteAutoRun", "KalOccOpenHandle", "KalOccGetNext",
-                                     "KalOccGetNextEx", "KalOccCloseHandle"}));
+    EXPECT_EQ(exportedNames(CALBRIDGE_PATH), (std::set<std::string>{"KalSaveOccasion",
+                                                                    "KalSaveOccasionEx",
+                                                                    "KalGetUserPath",
+                                                                    "KalGetProgramPath",
+                                                                    "LoadForDebug",
+                                                                    "KalGetCurrentUser",
+                                                                    "KalGetUserList",
+                                                                    "KalSetOccasionName",
+                                                                    "KalDeleteOccasionName",
+                                                                    "KalGetOccasionName",
+                                                                    "KalGetOccasionNameForUser",
+                                                                    "KalAddProgram",
+                                                                    "KalDeleteProgram",
+                                                                    "KalAddTool",
+                                                                    "KalDeleteTool",
+                                                                    "KalAddAutoRun",
+                                                                    "KalDeleteAutoRun",
+                                                                    "KalOccOpenHandle",
+                                                                    "KalOccGetNext",
+                                                                    "KalOccGetNextEx",
+                                                                    "KalOccCloseHandle"}));
     bridge().loadForDebug();
 }
 
@@ -115,7 +129,8 @@ TEST_F(Calbridge, WritesTheSameBytesAsTheProgram)
     // What the program itself appends for the same occasion.
     const auto core = root.path() / "core";
     std::filesystem::create_directory(core);
-    const std::string message = "Caf\xe9 with Ren\xe9" "e \x80 5"; // Windows-1252 bytes, kept as they are
+    const std::string message = "Caf\xe9 with Ren\xe9"
+                                "e \x80 5"; // Windows-1252 bytes, kept as they are
     OccasionRecord r;
     r.date = makeDateValue(2030, 5, 17, 14, 45, DateFlag::HasTime | DateFlag::AdvanceInHours);
     r.lastNotified = initialLastNotified(r.date, 2030, systemClock());

@@ -27,9 +27,9 @@
 #include "store/folderlock.h"
 #include "store/occasiondb.h"
 #include "store/occasionfields.h"
-#include "support/samplerecords.h"
 #include "store/recurring.h"
 #include "support/plainscanhost.h"
+#include "support/samplerecords.h"
 #include "support/specialfiles.h"
 #include "support/testsupport.h"
 
@@ -51,8 +51,8 @@ void PrintTo(const Row &row, std::ostream *os)
 std::string rowName(const ::testing::TestParamInfo<Row> &info)
 {
     std::string name = std::string(info.param.inShared ? "shared_" : "user_") + info.param.file;
-    std::replace_if(name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); },
-                    '_');
+    std::replace_if(
+        name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
     return name;
 }
 
@@ -170,7 +170,9 @@ protected:
         if (file == "calendar.cfg") {
             Registry registry(root->path() / "registry.db");
             SystemLook look;
-            const ConfigEnvironment env{registry, clock, look,
+            const ConfigEnvironment env{registry,
+                                        clock,
+                                        look,
                                         InstallPaths{root->path() / "bin" / "calendar", root->path() / "share",
                                                      root->path() / "autostart"},
                                         {}};
@@ -281,10 +283,10 @@ TEST_P(SpecialFiles, ScanAndEnumerationGoOnAndWritersRefuse)
     }
 }
 
-const char *const kFiles[] = {"vtcal2005.vdb", "vtcal2005.idx", "yearly.vdb",   "yearly.idx",   "monthly.vdb",
-                              "monthly.idx",   "alerts.vdb",    "weekly.vdb",   "recur.vdb",    "occcats.vdb",
-                              "comhldys.vdb",  "snooze.vdb",    "shares.vdb",   "calendar.cfg", "AutoRun.vdb",
-                              ".vtcal.lock"};
+const char *const kFiles[] = {"vtcal2005.vdb", "vtcal2005.idx", "yearly.vdb",   "yearly.idx",
+                              "monthly.vdb",   "monthly.idx",   "alerts.vdb",   "weekly.vdb",
+                              "recur.vdb",     "occcats.vdb",   "comhldys.vdb", "snooze.vdb",
+                              "shares.vdb",    "calendar.cfg",  "AutoRun.vdb",  ".vtcal.lock"};
 
 std::vector<Row> rows()
 {

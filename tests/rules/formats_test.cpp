@@ -45,9 +45,15 @@ TEST(TimeFormat, HashFlagDropsLeadingZeros)
 {
     const std::vector<std::tuple<int, int, const char *, const char *>> cases = {
         // hour, minute, format, expected
-        {0, 5, "%#I:%M %p", "12:05 AM"},  {9, 5, "%#I:%M %p", "9:05 AM"},  {12, 0, "%#I:%M %p", "12:00 PM"},
-        {23, 59, "%#I:%M %p", "11:59 PM"}, {0, 7, "%#H:%M", "0:07"},        {9, 5, "%H:%M", "09:05"},
-        {9, 5, "%I%p", "09AM"},            {9, 5, "%#M", "5"},              {9, 0, "%#M", "0"},
+        {0, 5, "%#I:%M %p", "12:05 AM"},
+        {9, 5, "%#I:%M %p", "9:05 AM"},
+        {12, 0, "%#I:%M %p", "12:00 PM"},
+        {23, 59, "%#I:%M %p", "11:59 PM"},
+        {0, 7, "%#H:%M", "0:07"},
+        {9, 5, "%H:%M", "09:05"},
+        {9, 5, "%I%p", "09AM"},
+        {9, 5, "%#M", "5"},
+        {9, 0, "%#M", "0"},
     };
     for (const auto &[hour, minute, format, expected] : cases)
         EXPECT_EQ(formatDateTime(format, LocalFields{2005, 3, 7, hour, minute, 0, 0}), expected) << format;

@@ -88,7 +88,7 @@ TEST(CommonHoliday, DaysThatDecideAloneAndNeighbours)
         ASSERT_FALSE(CommonHoliday(year, 2, 14, flags).marked()) << year;
     // The days around a weekday rule are not the holiday.
     flags = allOn();
-    EXPECT_FALSE(CommonHoliday(2005, 1, 10, flags).marked()); // a Monday, but before the 15th
+    EXPECT_FALSE(CommonHoliday(2005, 1, 10, flags).marked());  // a Monday, but before the 15th
     EXPECT_FALSE(CommonHoliday(2005, 11, 17, flags).marked()); // a Thursday before the 22nd
 }
 
@@ -107,8 +107,8 @@ TEST(Easter, GregorianDatesAcrossTheCalendarsYears)
 TEST(Zodiac, FirstDaysOfTheSigns)
 {
     const std::vector<std::tuple<int, int, const char *>> signs = {
-        {1, 21, "Aquarius"}, {2, 20, "Pisces"}, {3, 21, "Aries"},   {4, 20, "Taurus"},
-        {5, 21, "Gemini"},   {6, 21, "Cancer"}, {7, 23, "Leo"},     {8, 23, "Virgo"},
+        {1, 21, "Aquarius"}, {2, 20, "Pisces"},   {3, 21, "Aries"},        {4, 20, "Taurus"},
+        {5, 21, "Gemini"},   {6, 21, "Cancer"},   {7, 23, "Leo"},          {8, 23, "Virgo"},
         {9, 23, "Libra"},    {10, 23, "Scorpio"}, {11, 22, "Sagittarius"}, {12, 22, "Capricorn"},
     };
     for (const auto &[month, day, name] : signs) {

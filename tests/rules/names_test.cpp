@@ -30,22 +30,19 @@ TEST(Names, ExactTextsWithAccentsAndBlanks)
 {
     // Expected texts in UTF-8; the functions give Windows-1252 bytes.
     const std::vector<std::tuple<int, int, const char *>> months = {
-        {Language::French, 8, "Août"},       {Language::French, 12, "Décembre"},
-        {Language::French, 2, "Fevrier"},    {Language::Portuguese, 3, "Março"},
-        {Language::Swedish, 5, "Maj"},       {Language::Swedish, 8, "Augusti"},
+        {Language::French, 8, "Août"},         {Language::French, 12, "Décembre"}, {Language::French, 2, "Fevrier"},
+        {Language::Portuguese, 3, "Março"},    {Language::Swedish, 5, "Maj"},      {Language::Swedish, 8, "Augusti"},
         {Language::Norwegian, 12, "Desember"}, {Language::Dutch, 3, "Maart"},
     };
     for (const auto &[lang, month, text] : months)
         EXPECT_EQ(cp1252ToUtf8(MonthName(month, lang)), text) << lang << " " << month;
 
     const std::vector<std::tuple<int, int, const char *>> days = {
-        {Language::Swedish, 2, "Måndag"},      {Language::Swedish, 1, "Söndag"},
-        {Language::Swedish, 7, "Lördag"},      {Language::Swedish, 5, " Torsdag"},
-        {Language::Norwegian, 1, "Søndag"},    {Language::Norwegian, 7, "Lørdag"},
-        {Language::Norwegian, 3, " Tirsdag"},  {Language::Spanish, 4, " Miércoles"},
-        {Language::Spanish, 7, "Sabado"},      {Language::Portuguese, 3, "Terça"},
-        {Language::Portuguese, 7, "Sábado"},   {Language::Dutch, 6, "   Vrijdag"},
-        {Language::Dutch, 5, " Donderdag"},    {Language::French, 2, " Lundi"},
+        {Language::Swedish, 2, "Måndag"},     {Language::Swedish, 1, "Söndag"},     {Language::Swedish, 7, "Lördag"},
+        {Language::Swedish, 5, " Torsdag"},   {Language::Norwegian, 1, "Søndag"},   {Language::Norwegian, 7, "Lørdag"},
+        {Language::Norwegian, 3, " Tirsdag"}, {Language::Spanish, 4, " Miércoles"}, {Language::Spanish, 7, "Sabado"},
+        {Language::Portuguese, 3, "Terça"},   {Language::Portuguese, 7, "Sábado"},  {Language::Dutch, 6, "   Vrijdag"},
+        {Language::Dutch, 5, " Donderdag"},   {Language::French, 2, " Lundi"},
     };
     for (const auto &[lang, day, text] : days)
         EXPECT_EQ(cp1252ToUtf8(WeekdayName(day, lang)), text) << lang << " " << day;

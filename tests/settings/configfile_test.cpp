@@ -111,11 +111,11 @@ TEST(ConfigFile, ThisVersionReadsBackAsWritten)
 TEST(ConfigFile, Version33MovesEveryFieldFromOffset304FourBytesUp)
 {
     std::string body(2068, '\0');
-    body[0] = 1;        // RunAtStartup
-    body[288] = 1;      // LegacyServerShare: not carried over
-    body[296] = 2;      // TodayMarker
-    body[301] = 4;      // Language
-    body[302] = 9;      // not a field in this layout
+    body[0] = 1;   // RunAtStartup
+    body[288] = 1; // LegacyServerShare: not carried over
+    body[296] = 2; // TodayMarker
+    body[301] = 4; // Language
+    body[302] = 9; // not a field in this layout
     body.replace(304, 60, fontBytes(tahoma()));
     put32(body, 364, 99); // UsageCounter: the header's copy wins
     putText(body, 368, "%d.%m.%y");

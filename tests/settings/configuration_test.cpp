@@ -26,7 +26,9 @@ protected:
     ManualClock clock{at(2005, 6, 15)};
     Registry registry{Registry::defaultFile()};
     SystemLook look;
-    ConfigEnvironment env{registry, clock, look,
+    ConfigEnvironment env{registry,
+                          clock,
+                          look,
                           InstallPaths{root.path() / "bin" / "calendar", root.path() / "share",
                                        root.path() / "autostart"},
                           {}};
@@ -129,11 +131,11 @@ TEST_F(Configuration, SharedLastNotifiedAheadByADayOrMoreFallsBackToNow)
     clock.set(at(2005, 10, 29, 12));
     const DateValue now = makeDateValue(2005, 10, 29, 12, 0, 0);
     const Case cases[] = {
-        {makeDateValue(2005, 10, 31, 12, 0, 0), true},  // two days ahead
-        {makeDateValue(2005, 10, 30, 12, 0, 0), true},  // one whole day ahead
-        {makeDateValue(2005, 10, 30, 0, 0, 0), false},  // twelve hours ahead
-        {makeDateValue(2005, 10, 1, 0, 0, 0), false},   // in the past
-        {DateValue{38000.0, 1}, true},                  // not a valid date
+        {makeDateValue(2005, 10, 31, 12, 0, 0), true}, // two days ahead
+        {makeDateValue(2005, 10, 30, 12, 0, 0), true}, // one whole day ahead
+        {makeDateValue(2005, 10, 30, 0, 0, 0), false}, // twelve hours ahead
+        {makeDateValue(2005, 10, 1, 0, 0, 0), false},  // in the past
+        {DateValue{38000.0, 1}, true},                 // not a valid date
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.stored.date);
@@ -209,7 +211,7 @@ TEST_F(Configuration, SaveRefusesQuietlyOrWithTheMessage)
     EXPECT_EQ(state.record.SetupStage, 1) << "memory stays as it was";
     EXPECT_FALSE(lastUser());
     EXPECT_EQ(messages.texts(), (std::vector<std::string>{"The program configuration could not be loaded",
-                                                           "The program configuration could not be loaded"}));
+                                                          "The program configuration could not be loaded"}));
 }
 
 TEST_F(Configuration, UnreadableOrShortFilesGiveTheDefaults)
@@ -276,7 +278,8 @@ TEST_F(Configuration, UserFolders)
               (root.path() / "Travel").string());
 
     // A stored path is used as it is, relative ones from the program folder.
-    ASSERT_TRUE(registry.setString(RegRoot::Machine, userKeyPath("Bob"), "Path", (root.path() / "elsewhere" / "").string()));
+    ASSERT_TRUE(
+        registry.setString(RegRoot::Machine, userKeyPath("Bob"), "Path", (root.path() / "elsewhere" / "").string()));
     state.currentUser = "Bob";
     ASSERT_TRUE(ResolveUserFolder(state, env));
     EXPECT_EQ(state.userFolder, (root.path() / "elsewhere").string() + "/");
@@ -309,11 +312,12 @@ TEST_F(Configuration, AnEmptyOrBlankUserPathIsAMissingOne)
 
 TEST(UserName, CheckedTheSameWayEverywhere)
 {
-    for (const char *good : {"Anna", "(default user)", "calendars", "calenda", "my calendar", "a", "Ünïcode bytes \xe9", "...", "a.b", "123456789012345678901234567890"})
+    for (const char *good : {"Anna", "(default user)", "calendars", "calenda", "my calendar", "a", "Ünïcode bytes \xe9",
+                             "...", "a.b", "123456789012345678901234567890"})
         EXPECT_TRUE(isValidUserName(good)) << good;
     // "calendar" in any case would share "calendar.cfg" with the default user.
-    for (const char *bad : {"", ".", "..", "a/b", "a\\b", "a*", "a?", "a\"", "a<", "a>", "a|", "tab\there",
-                            "del\x7f", "1234567890123456789012345678901", "calendar", "Calendar", "CALENDAR", "cAlEnDaR"})
+    for (const char *bad : {"", ".", "..", "a/b", "a\\b", "a*", "a?", "a\"", "a<", "a>", "a|", "tab\there", "del\x7f",
+                            "1234567890123456789012345678901", "calendar", "Calendar", "CALENDAR", "cAlEnDaR"})
         EXPECT_FALSE(isValidUserName(bad)) << bad;
     EXPECT_FALSE(isValidUserName(std::string("nul\0x", 5)));
 }
@@ -355,8 +359,8 @@ TEST(InstallPaths, TheShareFolderOfEachLayout)
     };
     const Case cases[] = {
         {prefix / "lib" / "vantorel-calendar" / "calendar", share}, // the calendar's own folder
-        {prefix / "bin" / "vtcal", share},                            // a command on PATH
-        {build / "calendar", build},                                  // the build tree: beside it
+        {prefix / "bin" / "vtcal", share},                          // a command on PATH
+        {build / "calendar", build},                                // the build tree: beside it
         {prefix / "lib" / "other" / "calendar", prefix / "lib" / "other"},
     };
     for (const auto &c : cases) {

@@ -8,7 +8,8 @@ namespace vt {
 namespace {
 using namespace std::string_literals;
 
-ScheduledProgramRecord entry(const std::string &path, std::uint8_t flags = ScheduleFlag::HasRunTime | ScheduleFlag::ByWeekdays)
+ScheduledProgramRecord entry(const std::string &path,
+                             std::uint8_t flags = ScheduleFlag::HasRunTime | ScheduleFlag::ByWeekdays)
 {
     ScheduledProgramRecord r;
     r.flags = flags;
@@ -64,7 +65,7 @@ TEST_F(ScheduledPrograms, InitialLastRun)
     const Case cases[] = {
         {at(9, 30), true, true},
         {at(7, 30), false, false},
-        {at(8, 0), false, false},                                    // its own minute has not passed
+        {at(8, 0), false, false},                                         // its own minute has not passed
         {*localToEpoch(LocalFields{2005, 12, 6, 9, 30, 0}), false, true}, // a Tuesday: not due
     };
     for (const auto &c : cases) {

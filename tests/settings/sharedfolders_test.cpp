@@ -45,7 +45,9 @@ TEST_F(SharedFolders, RecordLayout)
     SharedFolderRecord r{7, "Family", "/srv/family", true, false, true};
     const std::string bytes = encodeToBytes(r);
     ASSERT_EQ(bytes.size(), 298u);
-    EXPECT_EQ(bytes.substr(0, 8), std::string("\x07\x00" "Family", 8));
+    EXPECT_EQ(bytes.substr(0, 8), std::string("\x07\x00"
+                                              "Family",
+                                              8));
     EXPECT_EQ(bytes.substr(32, 12), "/srv/family\0"s);
     EXPECT_EQ(bytes[292], 1);
     EXPECT_EQ(bytes[293], 0);

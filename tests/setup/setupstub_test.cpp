@@ -117,7 +117,8 @@ const std::string kLongValue(RegFile::kMaxLineBytes - 8, 'a');
 
 const ImportCase kImportCases[] = {
     {"ExportWithCrLf",
-     "REGEDIT4\r\n\r\n" + kHeader + "\r\n"
+     "REGEDIT4\r\n\r\n" + kHeader +
+         "\r\n"
          "\"Program Path\"=\"C:\\\\Program Files\\\\Vantorel\"\r\n"
          "\"Version\"=\"4.11\" ; the rest of the line is not read\r\n"
          "\"Open\"=\"no closing quote\r\n"
@@ -145,8 +146,8 @@ const ImportCase kImportCases[] = {
     {"HeaderNamingTheHiveOnly", "[HKEY_LOCAL_MACHINE]\n\"V\"=\"1\"\n", std::nullopt},
     // The rest of an over-long line must not come back as a value line.
     {"OverlongLine",
-     kHeader + "\n\"Long\"=\"" + kLongValue + "\"Injected\"=\"evil\"\n" +
-         "\"Fits\"=\"" + std::string(RegFile::kMaxLineBytes - 9, 'b') + "\"\r\n\"Next\"=\"ok\"\n",
+     kHeader + "\n\"Long\"=\"" + kLongValue + "\"Injected\"=\"evil\"\n" + "\"Fits\"=\"" +
+         std::string(RegFile::kMaxLineBytes - 9, 'b') + "\"\r\n\"Next\"=\"ok\"\n",
      Values{{"Long", kLongValue}, {"Fits", std::string(RegFile::kMaxLineBytes - 9, 'b')}, {"Next", "ok"}}},
 };
 

@@ -7,9 +7,9 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include "platform/messagebox.h"
 #include "platform/qt/screenmetrics.h"
 #include "platform/registry.h"
-#include "platform/messagebox.h"
 #include "shell/aboutdialog.h"
 #include "shell/creditsscroller.h"
 #include "shell/helptopics.h"
@@ -57,10 +57,10 @@ private slots:
     void everyTopicHasAPage_data()
     {
         QTest::addColumn<QString>("topic");
-        for (const char *t : {HelpTopic::AboutHelp, HelpTopic::VersionInfo, HelpTopic::Contents, HelpTopic::QuickStart,
-                              HelpTopic::UserOptions, HelpTopic::Programs, HelpTopic::ExtendedOptions,
-                              HelpTopic::OccasionOptions, HelpTopic::MainOptions, HelpTopic::RemoveOccasions,
-                              HelpTopic::OutputOccasions})
+        for (const char *t :
+             {HelpTopic::AboutHelp, HelpTopic::VersionInfo, HelpTopic::Contents, HelpTopic::QuickStart,
+              HelpTopic::UserOptions, HelpTopic::Programs, HelpTopic::ExtendedOptions, HelpTopic::OccasionOptions,
+              HelpTopic::MainOptions, HelpTopic::RemoveOccasions, HelpTopic::OutputOccasions})
             QTest::newRow(t) << QString::fromLatin1(t);
     }
     void everyTopicHasAPage()
@@ -78,8 +78,9 @@ private slots:
         const auto folder = root->path() / "help";
         QVERIFY(!ShowHelpTopic(HelpTopic::AboutHelp, folder));
         QCOMPARE(messages.texts(),
-                 std::vector<std::string>{"The help file could not be found. It is expected to be in the following path: " +
-                                          folder.string()});
+                 std::vector<std::string>{
+                     "The help file could not be found. It is expected to be in the following path: " +
+                     folder.string()});
         QVERIFY(!CHelpWindow::existing());
         // A topic can never reach outside the help folder.
         QVERIFY(!helpTopicPage(HELP_DIR, "calendar.chm::/../../etc/passwd"));
@@ -99,7 +100,8 @@ private slots:
             QCOMPARE(box->windowTitle(), QStringLiteral("About Vantorel Calendar "));
             QCOMPARE(box->findChild<QLabel *>(QStringLiteral("1232"))->text(), QStringLiteral("Vantorel Calendar 4.7"));
             QVERIFY(box->findChild<QLabel *>(QStringLiteral("1138")));
-            QCOMPARE(box->findChild<QToolButton *>(QStringLiteral("1219"))->toolTip(), QStringLiteral("https://example.net/cal"));
+            QCOMPARE(box->findChild<QToolButton *>(QStringLiteral("1219"))->toolTip(),
+                     QStringLiteral("https://example.net/cal"));
             QCOMPARE(box->findChild<QToolButton *>(QStringLiteral("1220"))->toolTip(),
                      QString::fromLatin1(kDefaultSupportEmail));
             QVERIFY(box->findChild<QPushButton *>(QStringLiteral("1150")));

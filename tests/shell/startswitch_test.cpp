@@ -21,19 +21,19 @@ TEST_P(StartSwitches, WholeArgumentsIgnoringCase)
     EXPECT_EQ(findStartSwitch(GetParam().args), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Shell, StartSwitches,
-    ::testing::Values(SwitchCase{{}, StartSwitch::None}, SwitchCase{{"/regserver"}, StartSwitch::RegServer},
-                      SwitchCase{{"/UnRegServer"}, StartSwitch::UnregServer},
-                      SwitchCase{{"x", "/UNREGSERVER"}, StartSwitch::UnregServer},
-                      SwitchCase{{"/Service"}, StartSwitch::Service},
-                      // Both: "/service" comes first in the order of the switches.
-                      SwitchCase{{"/unregserver", "/service"}, StartSwitch::Service},
-                      SwitchCase{{"/unregserver", "--version"}, StartSwitch::Version},
-                      // Parts of arguments are not switches.
-                      SwitchCase{{"/home/ann/service/notes.txt"}, StartSwitch::None},
-                      SwitchCase{{"/unregserver2"}, StartSwitch::None},
-                      SwitchCase{{"--/regserver"}, StartSwitch::None}));
+INSTANTIATE_TEST_SUITE_P(Shell, StartSwitches,
+                         ::testing::Values(SwitchCase{{}, StartSwitch::None},
+                                           SwitchCase{{"/regserver"}, StartSwitch::RegServer},
+                                           SwitchCase{{"/UnRegServer"}, StartSwitch::UnregServer},
+                                           SwitchCase{{"x", "/UNREGSERVER"}, StartSwitch::UnregServer},
+                                           SwitchCase{{"/Service"}, StartSwitch::Service},
+                                           // Both: "/service" comes first in the order of the switches.
+                                           SwitchCase{{"/unregserver", "/service"}, StartSwitch::Service},
+                                           SwitchCase{{"/unregserver", "--version"}, StartSwitch::Version},
+                                           // Parts of arguments are not switches.
+                                           SwitchCase{{"/home/ann/service/notes.txt"}, StartSwitch::None},
+                                           SwitchCase{{"/unregserver2"}, StartSwitch::None},
+                                           SwitchCase{{"--/regserver"}, StartSwitch::None}));
 
 class Uninstall : public ::testing::Test {
 protected:
@@ -58,11 +58,11 @@ TEST_F(Uninstall, DeletesOnlyTheProgramFilesOfTheDataRoot)
     const auto result = runUninstallCleanup(root.path());
     EXPECT_FALSE(result.instanceStillRunning);
     EXPECT_EQ(result.deleted.size(), 7u);
-    for (const char *gone : {"calendar.cfg", "Travel.cfg", "AutoRun.vdb", "vtcal2005.vdb", "vtcal2005.idx",
-                             "vtcal.htm", "vtcal.txt"})
+    for (const char *gone :
+         {"calendar.cfg", "Travel.cfg", "AutoRun.vdb", "vtcal2005.vdb", "vtcal2005.idx", "vtcal.htm", "vtcal.txt"})
         EXPECT_FALSE(std::filesystem::exists(root.path() / gone)) << gone;
-    for (const char *kept : {"registry.db", "notes.txt", "x.VDB", "Travel/vtcal2005.vdb", "folder.vdb",
-                             "outside/keep.vdb"})
+    for (const char *kept :
+         {"registry.db", "notes.txt", "x.VDB", "Travel/vtcal2005.vdb", "folder.vdb", "outside/keep.vdb"})
         EXPECT_TRUE(std::filesystem::exists(root.path() / kept)) << kept;
     EXPECT_TRUE(std::filesystem::is_symlink(root.path() / "link.vdb"));
 }

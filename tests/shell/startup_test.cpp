@@ -15,8 +15,11 @@ protected:
     ManualClock clock{*localToEpoch(LocalFields{2005, 3, 27, 9, 30, 0, 0})};
     Registry registry{Registry::defaultFile()};
     SystemLook look;
-    ConfigEnvironment env{registry, clock, look,
-                          InstallPaths{root.path() / "calendar", root.path(), root.path() / "autostart"}, {}};
+    ConfigEnvironment env{registry,
+                          clock,
+                          look,
+                          InstallPaths{root.path() / "calendar", root.path(), root.path() / "autostart"},
+                          {}};
     ConfigState state;
 
     void setLastUser(const std::string &name)
@@ -52,8 +55,7 @@ TEST_F(StartUp, LastUserTravelGetsAFolderInTheProgramFolder)
     EXPECT_EQ(state.currentUser, "Travel");
     EXPECT_EQ(state.userFolder, (root.path() / "Travel").string() + "/");
     EXPECT_TRUE(std::filesystem::is_directory(root.path() / "Travel"));
-    EXPECT_EQ(registry.queryString(RegRoot::Machine, userKeyPath("Travel"), "Path"),
-              (root.path() / "Travel").string());
+    EXPECT_EQ(registry.queryString(RegRoot::Machine, userKeyPath("Travel"), "Path"), (root.path() / "Travel").string());
 
     // Travel's settings come from Travel.cfg in the program folder.
     state.record.Language = 2;

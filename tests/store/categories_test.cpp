@@ -123,8 +123,8 @@ TEST_F(Categories, Names)
         const char *name;
     };
     const std::vector<Case> builtIn = {
-        {'A', "Anniversary"}, {'b', "Birthday"}, {'S', "Special"}, {'m', "Meeting"}, {'H', "Holiday"},
-        {'O', "Miscellaneous"}, {'{', "Work"}, {'|', "Gone"}, {'Z', "Miscellaneous"}, {'\x90', "Miscellaneous"},
+        {'A', "Anniversary"},   {'b', "Birthday"}, {'S', "Special"}, {'m', "Meeting"},       {'H', "Holiday"},
+        {'O', "Miscellaneous"}, {'{', "Work"},     {'|', "Gone"},    {'Z', "Miscellaneous"}, {'\x90', "Miscellaneous"},
     };
     for (const auto &c : builtIn)
         EXPECT_EQ(CategoryName(c.code, root.path(), registry), c.name) << c.code;

@@ -20,9 +20,9 @@ TEST_F(CustomHolidays, RecordLayout)
     const CustomHolidayRecord r{std::string(50, 'n'), "/pics/" + std::string(300, 'p'), 6, 15};
     const std::string bytes = encodeToBytes(r);
     ASSERT_EQ(bytes.size(), 330u);
-    EXPECT_EQ(bytes.substr(0, 41), std::string(40, 'n') + '\0');       // name cut to 40
+    EXPECT_EQ(bytes.substr(0, 41), std::string(40, 'n') + '\0'); // name cut to 40
     EXPECT_EQ(bytes.substr(45, 6), "/pics/");
-    EXPECT_EQ(bytes.substr(45 + 258, 22), std::string(22, '\0'));      // path cut to 258, reserved 0
+    EXPECT_EQ(bytes.substr(45 + 258, 22), std::string(22, '\0')); // path cut to 258, reserved 0
     EXPECT_EQ(test::hex(bytes.substr(326)), "06000f00");
     const auto back = decodeCustomHolidayRecord(bytes.data());
     EXPECT_EQ(back.name.size(), 40u);
@@ -64,7 +64,7 @@ TEST_F(CustomHolidays, RefusedInputChangesNothing)
         const char *message;
     };
     const std::vector<Case> cases = {
-        {"", 6, 15, HolidayMessage::EmptyName},  {"Leap", 2, 29, HolidayMessage::InvalidDate},
+        {"", 6, 15, HolidayMessage::EmptyName},    {"Leap", 2, 29, HolidayMessage::InvalidDate},
         {"X", 4, 31, HolidayMessage::InvalidDate}, {"X", 1, 0, HolidayMessage::InvalidDate},
         {"X", 0, 1, HolidayMessage::InvalidDate},  {"X", 13, 1, HolidayMessage::InvalidDate},
     };
@@ -89,15 +89,17 @@ TEST_F(CustomHolidays, ThreeHundredSixtyFiveAtMost)
 
 TEST_F(CustomHolidays, DeleteRemovesTheFirstEntryWithTheText)
 {
-    test::writeFile(file, test::customHolidayBytes("Twin", 3, 1, "first") + test::customHolidayBytes("Other", 3, 2) + test::customHolidayBytes("Twin", 3, 1, "second") +
-                              "partial");
+    test::writeFile(file, test::customHolidayBytes("Twin", 3, 1, "first") + test::customHolidayBytes("Other", 3, 2) +
+                              test::customHolidayBytes("Twin", 3, 1, "second") + "partial");
     const auto result = deleteCustomHoliday(root.path(), "Twin  3/1");
     EXPECT_TRUE(result.ok);
     EXPECT_EQ(result.count, 1);
-    EXPECT_EQ(test::readFile(file), test::customHolidayBytes("Other", 3, 2) + test::customHolidayBytes("Twin", 3, 1, "second"));
+    EXPECT_EQ(test::readFile(file),
+              test::customHolidayBytes("Other", 3, 2) + test::customHolidayBytes("Twin", 3, 1, "second"));
 
     EXPECT_EQ(deleteCustomHoliday(root.path(), "Nobody  1/1").count, 0);
-    EXPECT_EQ(test::readFile(file), test::customHolidayBytes("Other", 3, 2) + test::customHolidayBytes("Twin", 3, 1, "second"));
+    EXPECT_EQ(test::readFile(file),
+              test::customHolidayBytes("Other", 3, 2) + test::customHolidayBytes("Twin", 3, 1, "second"));
     std::filesystem::remove(file);
     EXPECT_EQ(deleteCustomHoliday(root.path(), "Other  3/2").message, HolidayMessage::CouldNotDelete);
 }

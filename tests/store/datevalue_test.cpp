@@ -24,9 +24,9 @@ TEST(DateValue, EveryStoredSecondComesBack)
 {
     // Flags live in the seconds, so each of 0-31 must survive exactly, also
     // before 1899-12-30 and at both ends of the range.
-    for (const DateFields base : {DateFields{2005, 12, 5, 14, 30, 0}, DateFields{1850, 3, 1, 23, 59, 0},
-                                  DateFields{0, 1, 1, 0, 0, 0}, DateFields{9999, 12, 31, 23, 59, 0},
-                                  DateFields{4975, 2, 28, 0, 0, 0}}) {
+    for (const DateFields base :
+         {DateFields{2005, 12, 5, 14, 30, 0}, DateFields{1850, 3, 1, 23, 59, 0}, DateFields{0, 1, 1, 0, 0, 0},
+          DateFields{9999, 12, 31, 23, 59, 0}, DateFields{4975, 2, 28, 0, 0, 0}}) {
         for (int s = 0; s <= 31; ++s) {
             DateFields f = base;
             f.second = s;

@@ -28,7 +28,7 @@ TEST_F(Events, LayoutAndDayCodes)
     EXPECT_EQ(decodeEventRecord(bytes.data()), wednesday);
     EXPECT_EQ(decodeDateValue(bytes.data()), makeDateValue(1000, 1, 5, 18, 45, 0));
     EXPECT_EQ(decodeDateValue(bytes.data() + 12).date, -693959.0); // never fired
-    EXPECT_EQ(bytes.substr(24, 2), std::string("\x01\x00", 2));   // active, 16 bits
+    EXPECT_EQ(bytes.substr(24, 2), std::string("\x01\x00", 2));    // active, 16 bits
     EXPECT_EQ(bytes.substr(28, 5), "Choir");
 
     const auto daily = makeDailyEvent(7, 0, "Pills");
@@ -49,8 +49,7 @@ TEST_F(Events, ReadsDailyThenWeeklyInFileOrder)
 {
     auto off = makeDailyEvent(8, 0, "Switched off");
     off.active = 0;
-    test::writeFile(root.path() / "alerts.vdb",
-                    encodeToBytes(makeDailyEvent(7, 0, "Pills")) + encodeToBytes(off));
+    test::writeFile(root.path() / "alerts.vdb", encodeToBytes(makeDailyEvent(7, 0, "Pills")) + encodeToBytes(off));
     // A trailing partial record is ignored.
     test::writeFile(root.path() / "weekly.vdb", encodeToBytes(makeWeeklyEvent(1, 10, 0, "Church")) + "garbage");
 

@@ -160,7 +160,7 @@ TEST(NextOccurrence, SummerTimeChangesMoveNoOccurrence)
         {"annually March 13", Annually, Days, 1, at(2004, 3, 13, 9)},
     };
     std::vector<LocalFields> froms;
-    const int dates[][2] = {{3, 12}, {3, 13}, {3, 14}, {3, 26}, {3, 27}, {3, 28}, {4, 2},   {4, 3},  {4, 4},
+    const int dates[][2] = {{3, 12}, {3, 13}, {3, 14}, {3, 26},  {3, 27},  {3, 28},  {4, 2},  {4, 3},  {4, 4},
                             {10, 1}, {10, 2}, {10, 3}, {10, 29}, {10, 30}, {10, 31}, {11, 5}, {11, 6}, {11, 7}};
     for (const auto &[month, day] : dates)
         for (const auto &[hour, minute] : {std::pair{0, 30}, {8, 0}, {9, 0}, {12, 0}, {23, 45}})
@@ -276,8 +276,7 @@ TEST_P(OccurrencesOnDay, EveryRuleIsFoundOnItsDays)
         {monthly, at(2005, 2, 30), {}},
     };
     for (const auto &c : cases) {
-        SCOPED_TRACE(std::string(c.rule.name) + " on " + std::to_string(c.day.month) + "/" +
-                     std::to_string(c.day.day));
+        SCOPED_TRACE(std::string(c.rule.name) + " on " + std::to_string(c.day.month) + "/" + std::to_string(c.day.day));
         EXPECT_EQ(onDay(c.rule, c.day), c.expected);
     }
 

@@ -478,7 +478,8 @@ TEST_F(OccasionDb, ConcurrentAppendsFromSeveralProcessesAreAllKept)
         const pid_t pid = ::fork();
         if (pid == 0) {
             for (int i = 0; i < kEach; ++i) {
-                if (!appendOccasion(year, occasion(8, 1 + i % 28, "p" + std::to_string(p) + "-" + std::to_string(i))).ok)
+                if (!appendOccasion(year, occasion(8, 1 + i % 28, "p" + std::to_string(p) + "-" + std::to_string(i)))
+                         .ok)
                     ::_exit(1);
                 // Compactions interleave with the appends.
                 if (p == 0 && i % 5 == 0 &&

@@ -58,13 +58,13 @@ TEST(InitialLastNotified, MoreThanOneDayLateCountsAsNotified)
         bool notified;
     };
     const Case cases[] = {
-        {{2005, 12, 3, 9, 59, 1}, 2005, true},    // two days and a minute ago
-        {{2005, 12, 3, 10, 0, 1}, 2005, false},   // a day and 23:59:59 ago: whole days = 1
-        {{2005, 12, 5, 9, 0, 1}, 2005, false},    // earlier today
-        {{2005, 12, 24, 0, 0, 0}, 2005, false},   // ahead
-        {{4975, 6, 15, 0, 0, 0}, 2005, true},     // annual birthday taken in the year saved to
+        {{2005, 12, 3, 9, 59, 1}, 2005, true},  // two days and a minute ago
+        {{2005, 12, 3, 10, 0, 1}, 2005, false}, // a day and 23:59:59 ago: whole days = 1
+        {{2005, 12, 5, 9, 0, 1}, 2005, false},  // earlier today
+        {{2005, 12, 24, 0, 0, 0}, 2005, false}, // ahead
+        {{4975, 6, 15, 0, 0, 0}, 2005, true},   // annual birthday taken in the year saved to
         {{4975, 12, 24, 0, 0, 0}, 2005, false},
-        {{2004, 2, 29, 0, 0, 0}, 2005, false},    // no such day in the year saved to
+        {{2004, 2, 29, 0, 0, 0}, 2005, false}, // no such day in the year saved to
     };
     for (const auto &c : cases) {
         const DateValue got = initialLastNotified(makeDateValue(c.occasion), c.year, clock);

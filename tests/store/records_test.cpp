@@ -23,14 +23,25 @@ TEST(OccasionRecordCodec, AnnualBirthdayGoldenBytes)
     r.message = "Anna";
     const std::string bytes = encodeToBytes(r);
     ASSERT_EQ(bytes.size(), 188u);
-    EXPECT_EQ(test::hex(bytes), "00000000d8233141" "00000000" "00000000400de040" "00000000" "42" "00" "0100"
-                                "416e6e61" + zeros(156));
+    EXPECT_EQ(test::hex(bytes), "00000000d8233141"
+                                "00000000"
+                                "00000000400de040"
+                                "00000000"
+                                "42"
+                                "00"
+                                "0100"
+                                "416e6e61" +
+                                    zeros(156));
     EXPECT_EQ(decodeOccasionRecord(bytes.data()), r);
     EXPECT_EQ(readDateValue(r.date)->year, 4975);
     EXPECT_EQ(annualYearCount(readDateValue(decodeOccasionRecord(bytes.data()).date)->year, 2010), 35);
 
     const std::string entry = encodeToBytes(indexEntryFor(r, 0));
-    EXPECT_EQ(test::hex(entry), "00000000d8233141" "00000000" "00000000" "0100" "0000");
+    EXPECT_EQ(test::hex(entry), "00000000d8233141"
+                                "00000000"
+                                "00000000"
+                                "0100"
+                                "0000");
     EXPECT_EQ(decodeOccasionIndexEntry(entry.data()), indexEntryFor(r, 0));
 }
 
@@ -81,8 +92,21 @@ TEST(MonthlyRecordCodec, SecondTuesdayAtHalfPastTwoGoldenBytes)
         ASSERT_EQ(entry.size(), 16u);
         EXPECT_EQ(decodeMonthlyIndexEntry(entry.data()), indexEntryFor(m, 176));
         if (std::string(zone) == test::kUtc) {
-            EXPECT_EQ(test::hex(bytes), "1000" "4d" "00" "7d350242" "809d9e25" "0300" "0200" "5465616d" + zeros(156));
-            EXPECT_EQ(test::hex(entry), "7d350242" "0300" "1000" "0200" "0000" "b0000000");
+            EXPECT_EQ(test::hex(bytes), "1000"
+                                        "4d"
+                                        "00"
+                                        "7d350242"
+                                        "809d9e25"
+                                        "0300"
+                                        "0200"
+                                        "5465616d" +
+                                            zeros(156));
+            EXPECT_EQ(test::hex(entry), "7d350242"
+                                        "0300"
+                                        "1000"
+                                        "0200"
+                                        "0000"
+                                        "b0000000");
         }
         const OccasionRecord shown = toOccasionRecord(m);
         EXPECT_EQ(readDateValue(shown.date), (DateFields{2005, 2, 3, 14, 30, 21}));

@@ -189,9 +189,9 @@ TEST_F(Recurring, NewIdsNeverRepeatAnExistingId)
         std::int32_t expected;
     };
     const std::vector<Case> cases = {
-        {{5, 2}, 3},                 // the last id + 1
-        {{3, 2}, 4},                 // 3 is taken: above the highest
-        {{7, 0x7FFFFFFF}, 1},        // the top of the range: the lowest free id
+        {{5, 2}, 3},          // the last id + 1
+        {{3, 2}, 4},          // 3 is taken: above the highest
+        {{7, 0x7FFFFFFF}, 1}, // the top of the range: the lowest free id
         {{1, 0x7FFFFFFF, 2}, 3},
         {{-5}, 1},
     };

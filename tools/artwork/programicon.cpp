@@ -11,8 +11,8 @@ namespace {
 // pathFrom, which are also SVG path data.
 struct Shape {
     enum Kind { Rect, Path } kind;
-    QRectF box;           // Rect
-    qreal radius = 0;     // corner radius of a Rect
+    QRectF box;       // Rect
+    qreal radius = 0; // corner radius of a Rect
     const char *path = nullptr;
     const char *fill = nullptr;   // "#rrggbb", or none
     const char *stroke = nullptr; // "#rrggbb", or none
@@ -64,8 +64,9 @@ QByteArray paintAttributes(const Shape &s)
 
 QByteArray programIconSvg()
 {
-    QByteArray svg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                     "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"128\" height=\"128\" viewBox=\"0 0 100 100\">\n";
+    QByteArray svg =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"128\" height=\"128\" viewBox=\"0 0 100 100\">\n";
     for (const Shape &s : shapes()) {
         switch (s.kind) {
         case Shape::Rect:

@@ -76,8 +76,8 @@ QWidget *placeholderPage(const QString &name, const QString &text, QWidget *pare
 
 CCalendarSheet::CCalendarSheet(CalendarSheetServices services, QWidget *parent)
     : QWidget(parent, Qt::Window),
-      m_context(std::make_unique<CalendarContext>(services.config, services.clock, services.registry,
-                                                  services.pictureFolder))
+      m_context(
+          std::make_unique<CalendarContext>(services.config, services.clock, services.registry, services.pictureFolder))
 {
     setAttribute(Qt::WA_DeleteOnClose, false);
     setMinimumSize(kMinimumSide, kMinimumSide);
@@ -224,8 +224,9 @@ void CCalendarSheet::buildButtons()
         return b;
     };
     add(IdPreviousYear, QStringLiteral("< 1997"), 50, [this] { previousYear(); })->hide();
-    add(IdPreviousPage, tr("&Previous"), 75, [this] { activatePage((activePage() + pageCount() - 1) % pageCount()); })
-        ->hide();
+    add(IdPreviousPage, tr("&Previous"), 75, [this] {
+        activatePage((activePage() + pageCount() - 1) % pageCount());
+    })->hide();
     add(IdNextPage, tr("&Next"), 75, [this] { activatePage((activePage() + 1) % pageCount()); })->hide();
     add(IdNextYear, QStringLiteral("1999 >"), 50, [this] { nextYear(); })->hide();
     // The settings sheet is a window of its own that is not part of the
@@ -252,7 +253,8 @@ void CCalendarSheet::buildMenu()
     QMenu *file = m_menuBar->addMenu(tr("&File"));
     QAction *print = item(file, MenuPrint, tr("&Print"), toFrame(FrameCmd::Print), false);
     print->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
-    item(file, MenuSettings, tr("&Settings"), [] {}, false);
+    item(
+        file, MenuSettings, tr("&Settings"), [] {}, false);
     item(file, MenuCloseWindow, tr("&Close Window"), [this] { close(); });
     item(file, MenuExit, tr("E&xit"), toFrame(FrameCmd::Exit));
 
@@ -262,17 +264,22 @@ void CCalendarSheet::buildMenu()
     top->setShortcut(QKeySequence(Qt::Key_F12));
 
     QMenu *insert = m_menuBar->addMenu(tr("&Insert"));
-    item(insert, MenuNewOccasion, tr("New &Occasion"), [] {}, false);
-    item(insert, MenuNewHoliday, tr("New &Holiday"), [] {}, false);
+    item(
+        insert, MenuNewOccasion, tr("New &Occasion"), [] {}, false);
+    item(
+        insert, MenuNewHoliday, tr("New &Holiday"), [] {}, false);
 
     m_tools = m_menuBar->addMenu(tr("&Tools"));
     item(m_tools, MenuFind, tr("&Find"), toFrame(FrameCmd::Find), false)->setShortcut(QKeySequence(Qt::Key_F3));
-    item(m_tools, MenuOutput, tr("&Output Occasions"), [] {}, false);
-    item(m_tools, MenuTimeSpan, tr("&Time Span"), [] {}, false);
+    item(
+        m_tools, MenuOutput, tr("&Output Occasions"), [] {}, false);
+    item(
+        m_tools, MenuTimeSpan, tr("&Time Span"), [] {}, false);
 
     QMenu *help = m_menuBar->addMenu(tr("&Help"));
     item(help, MenuContents, tr("&Contents"), [this] { emit helpRequested(QString::fromLatin1(kHelpContents)); });
-    item(help, MenuWebHelp, tr("&Web Help"), [] {}, false);
+    item(
+        help, MenuWebHelp, tr("&Web Help"), [] {}, false);
     item(help, MenuAbout, tr("&About Vantorel Calendar ..."), toFrame(FrameCmd::About));
 
     m_previousYearItem = m_menuBar->addAction(tr("<< Prev"));
@@ -408,8 +415,8 @@ void CCalendarSheet::updateTodayText()
 {
     const YearMonthDay today = m_context->today();
     const auto &record = m_context->config().record;
-    m_today->setText(fromCp1252(
-        todayLine(today.year, MonthName(today.month, record.Language), today.day, record.DateOrder == 1)));
+    m_today->setText(
+        fromCp1252(todayLine(today.year, MonthName(today.month, record.Language), today.day, record.DateOrder == 1)));
     m_today->setAccessibleName(tr("Today: %1").arg(m_today->text()));
 }
 
@@ -545,8 +552,8 @@ void CCalendarSheet::restorePlacement()
     const ScreenSize sizes{screen->availableGeometry().width(), screen->availableGeometry().height(),
                            screen->virtualGeometry().width(), screen->virtualGeometry().height()};
     const QRect g = geometry();
-    const PlacementChoice choice =
-        placementToRestore(*stored, {g.left(), g.top(), g.right() + 1, g.bottom() + 1}, sizes);
+    const PlacementChoice choice = placementToRestore(*stored, {g.left(), g.top(), g.right() + 1, g.bottom() + 1},
+                                                      sizes);
     if (choice.maximize) {
         showMaximized();
         return;

@@ -192,8 +192,7 @@ void CCalendarTemplate::layoutGrid()
             column = 6;
         const int row = (n - 1) / 7;
         m_tiles[static_cast<std::size_t>(n - 1)]->setGeometry(margin + column * columnWidth,
-                                                               kCaptionHeight + row * rowHeight, columnWidth,
-                                                               rowHeight);
+                                                              kCaptionHeight + row * rowHeight, columnWidth, rowHeight);
     }
     const QRect last = m_tiles[kTileCount - 1]->geometry();
     if (m_sheetMaximized)

@@ -41,10 +41,7 @@ constexpr int kWrap = Qt::TextWordWrap;
 } // namespace
 
 CDayTile::CDayTile(int id, const TilePictures *pictures, QWidget *parent)
-    : QWidget(parent),
-      m_id(id),
-      m_pictures(pictures),
-      m_work(std::make_unique<DetachedWork>(this))
+    : QWidget(parent), m_id(id), m_pictures(pictures), m_work(std::make_unique<DetachedWork>(this))
 {
     setObjectName(QString::number(id));
     setFocusPolicy(Qt::StrongFocus);
@@ -119,8 +116,8 @@ void CDayTile::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     const QRect r = rect();
-    const QColor textColour =
-        m_content.neighbour ? palette().color(QPalette::Disabled, QPalette::WindowText) : m_settings.textColour;
+    const QColor textColour = m_content.neighbour ? palette().color(QPalette::Disabled, QPalette::WindowText)
+                                                  : m_settings.textColour;
 
     // Background: the day's own colour, the weekend shade, the window colour,
     // or nothing, so the wallpaper behind shows through.
@@ -148,8 +145,7 @@ void CDayTile::paintEvent(QPaintEvent *)
         dayFont.setBold(m_settings.makeDaysBold);
         p.setFont(dayFont);
         p.setPen(textColour);
-        p.drawText(QRect(0, 0, r.width() - 4, r.height()), Qt::AlignRight | Qt::AlignTop,
-                   dayNumberText(m_content.day));
+        p.drawText(QRect(0, 0, r.width() - 4, r.height()), Qt::AlignRight | Qt::AlignTop, dayNumberText(m_content.day));
         if (m_settings.showMessages)
             paintTextLines(p, r);
         else
@@ -221,15 +217,14 @@ void CDayTile::startPictureLoad()
     m_loading = true;
     const std::filesystem::path path = m_content.mark.imagePath;
     const int generation = m_loadGeneration;
-    m_work->run<std::optional<QImage>>(
-        [path] { return decodePictureFile(path, LoadedPicture::kMaxFileBytes); },
-        [this, path, generation](std::optional<QImage> image) {
-            if (generation != m_loadGeneration)
-                return;
-            m_loading = false;
-            m_custom.adopt(path, std::move(image));
-            update();
-        });
+    m_work->run<std::optional<QImage>>([path] { return decodePictureFile(path, LoadedPicture::kMaxFileBytes); },
+                                       [this, path, generation](std::optional<QImage> image) {
+                                           if (generation != m_loadGeneration)
+                                               return;
+                                           m_loading = false;
+                                           m_custom.adopt(path, std::move(image));
+                                           update();
+                                       });
 }
 
 void CDayTile::paintTextLines(QPainter &p, const QRect &r)
@@ -270,7 +265,8 @@ void CDayTile::paintTextLines(QPainter &p, const QRect &r)
         p.setPen(lineColour(lines[static_cast<std::size_t>(i)]));
         p.save();
         p.setClipRect(box.intersected(r));
-        p.drawText(box, kWrap | Qt::AlignLeft | Qt::AlignTop, fromCp1252(lines[static_cast<std::size_t>(i)].displayText));
+        p.drawText(box, kWrap | Qt::AlignLeft | Qt::AlignTop,
+                   fromCp1252(lines[static_cast<std::size_t>(i)].displayText));
         p.restore();
         m_lineRects[static_cast<std::size_t>(i)] = box;
         m_lineCut[static_cast<std::size_t>(i)] = h < needed[static_cast<std::size_t>(i)] || y + h > r.height();

@@ -17,7 +17,7 @@ class TilePictures;
 // What every tile of a page paints with: taken from the configuration at
 // each date assignment, so all tiles of a page look alike.
 struct TilePaintSettings {
-    bool showMessages = true;      // text mode; off: the category letters only
+    bool showMessages = true; // text mode; off: the category letters only
     bool showHolidayNames = true;
     bool showHolidayImages = true;
     bool showZodiac = true;

@@ -17,15 +17,15 @@
 #include "notify/qt/trayicon.h"
 #include "notify/schedulecheck.h"
 #include "notify/traytip.h"
-#include "settings/qt/programlauncher.h"
-#include "settings/qt/qtfonts.h"
-#include "platform/qt/qtstrings.h"
 #include "platform/log.h"
+#include "platform/messagebox.h"
+#include "platform/qt/qtstrings.h"
 #include "platform/registry.h"
 #include "platform/sound.h"
-#include "platform/messagebox.h"
 #include "settings/configuration.h"
 #include "settings/programlists.h"
+#include "settings/qt/programlauncher.h"
+#include "settings/qt/qtfonts.h"
 #include "settings/scheduledprograms.h"
 #include "store/categories.h"
 #include "widgets/trayicons.h"
@@ -73,20 +73,15 @@ struct CMainFrame::RegistryGate {
 };
 
 CMainFrame::CMainFrame(Services services, QObject *parent)
-    : QObject(parent),
-      m_clock(services.clock),
-      m_registry(services.registry),
-      m_config(services.config),
-      m_sound(services.sound),
-      m_scan(*this, services.clock),
-      m_registryGate(std::make_shared<RegistryGate>()),
+    : QObject(parent), m_clock(services.clock), m_registry(services.registry), m_config(services.config),
+      m_sound(services.sound), m_scan(*this, services.clock), m_registryGate(std::make_shared<RegistryGate>()),
       m_dayWatch(services.clock.now())
 {
     setObjectName(QString::fromLatin1(kMainWindowTitle));
     // The scan state starts with NextCheckTime far ahead and LastScanTime
     // now; the day watch remembers today.
-    m_tray = std::make_unique<CTrayIcon>(
-        [this] { return trayTipText(m_config.record.TrayTipFormat, m_clock.now()); }, this);
+    m_tray = std::make_unique<CTrayIcon>([this] { return trayTipText(m_config.record.TrayTipFormat, m_clock.now()); },
+                                         this);
     connect(m_tray.get(), &CTrayIcon::menuAboutToShow, this, [this](QMenu *menu) { fillTrayMenu(*menu); });
     connect(m_tray.get(), &CTrayIcon::commandChosen, this, &CMainFrame::runMenuCommand);
     connect(m_tray.get(), &CTrayIcon::doubleClicked, this, [this] {
@@ -94,7 +89,8 @@ CMainFrame::CMainFrame(Services services, QObject *parent)
         onCommand(FrameCmd::OpenCalendar);
     });
 
-    for (auto [timer, id] : {std::pair{&m_dayTimer, DayTimer}, {&m_checkTimer, CheckTimer}, {&m_iconTimer, IconTimer}}) {
+    for (auto [timer, id] :
+         {std::pair{&m_dayTimer, DayTimer}, {&m_checkTimer, CheckTimer}, {&m_iconTimer, IconTimer}}) {
         timer->setObjectName(QString::number(id));
         connect(timer, &QTimer::timeout, this, [this, id = id] { timerTick(id); });
     }
@@ -106,7 +102,8 @@ CMainFrame::CMainFrame(Services services, QObject *parent)
     m_registryGate->registry = &m_registry;
     m_runner = std::make_unique<PassRunner>([this] {
         // On the pass's thread, while the runner stands: only posts.
-        QMetaObject::invokeMethod(this, [this] { takePassResults(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { takePassResults(); }, Qt::QueuedConnection);
     });
     loadRegisteredLists();
 }
@@ -199,9 +196,7 @@ void CMainFrame::handleMessage(const WindowMessage &msg)
         else if (msg.wParam == kTrayMenuId && msg.lParam == kRightButtonUp)
             m_tray->menu()->popup(QCursor::pos());
         break;
-    case FrameMsg::OpenCalendar:
-        openCalendar(static_cast<int>(msg.wParam), static_cast<int>(msg.lParam));
-        break;
+    case FrameMsg::OpenCalendar: openCalendar(static_cast<int>(msg.wParam), static_cast<int>(msg.lParam)); break;
     case FrameMsg::RefreshCalendar:
         if (m_calendar && m_calendar->isOpen() && !m_calendar->isMinimized())
             m_calendar->refreshOccasions();
@@ -267,7 +262,8 @@ void CMainFrame::runMenuCommand(int id)
         // failed for another reason stays.
         if (result == StartResult::NotFound)
             deleteProgramEntry(m_registry,
-                               found.kind == RegisteredLists::Kind::Program ? ProgramList::Programs : ProgramList::Tools,
+                               found.kind == RegisteredLists::Kind::Program ? ProgramList::Programs
+                                                                            : ProgramList::Tools,
                                entry.name);
         return;
     }
@@ -539,8 +535,7 @@ void CMainFrame::sharePassDone(const FinishedPass &done)
                 playSound(settings.soundFile);
         }
         if (m_fullScan && m_fullScan->afterCheck.erase(done.key) && m_fullScan->pending.count(done.key) &&
-            !startShareJob(job.path, false, true) && m_fullScan->pending.erase(done.key) &&
-            m_fullScan->pending.empty())
+            !startShareJob(job.path, false, true) && m_fullScan->pending.erase(done.key) && m_fullScan->pending.empty())
             finishFullScan();
         return;
     }
@@ -870,7 +865,12 @@ void CMainFrame::announce(NotificationEntry entry)
         services.sound = &m_sound;
         services.isSuspended = [this] { return isSuspended(); };
         services.postReload = [this] {
-            QMetaObject::invokeMethod(this, [this] { handleMessage({Msg::Reload, 0, 0}); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    handleMessage({Msg::Reload, 0, 0});
+                },
+                Qt::QueuedConnection);
         };
         services.reloadDay = [this](const NotificationEntry &e) {
             const auto fields = readDateValue(e.time);
@@ -904,7 +904,8 @@ void CMainFrame::setDesktopNotifier(DesktopNotifier *notifier)
         disconnect(m_desktop, nullptr, this, nullptr);
     m_desktop = notifier;
     if (m_desktop)
-        connect(m_desktop, &DesktopNotifier::openCalendarRequested, this, [this] { onCommand(FrameCmd::OpenCalendar); });
+        connect(m_desktop, &DesktopNotifier::openCalendarRequested, this,
+                [this] { onCommand(FrameCmd::OpenCalendar); });
 }
 
 void CMainFrame::playSound(const std::string &file)

@@ -16,9 +16,9 @@
 
 #include "notify/daywatch.h"
 #include "notify/exitdecision.h"
-#include "notify/qt/notificationdlg.h"
 #include "notify/notificationscan.h"
 #include "notify/passrunner.h"
+#include "notify/qt/notificationdlg.h"
 #include "notify/registeredlists.h"
 #include "platform/clock.h"
 #include "platform/mailbox.h"
@@ -214,8 +214,8 @@ private:
         std::int64_t passNow = 0;
     };
     std::map<std::string, ShareJob> m_shareJobs;
-    std::set<std::string> m_stalled;        // logged as not answering
-    std::deque<std::string> m_askQueue;     // unreachable folders to ask about
+    std::set<std::string> m_stalled;    // logged as not answering
+    std::deque<std::string> m_askQueue; // unreachable folders to ask about
     bool m_asking = false;
     bool m_userPassRunning = false;
     bool m_again = false;

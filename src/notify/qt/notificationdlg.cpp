@@ -13,8 +13,8 @@
 
 #include "notify/occasionremoval.h"
 #include "notify/snoozerequest.h"
-#include "platform/qt/qtstrings.h"
 #include "platform/messagebox.h"
+#include "platform/qt/qtstrings.h"
 
 namespace vt {
 namespace {
@@ -161,8 +161,8 @@ void CNotificationDlg::snooze()
     m_settings.snoozeUnit = unit;
     emit snoozeSettingsChanged(m_settings.snoozeAmount, unit);
     const std::int64_t now = m_services.clock ? m_services.clock->now() : systemClock().now();
-    const auto result =
-        snoozeEntryFor(m_services.userFolder, *e, *amount, unit == 1 ? SnoozeUnit::Hours : SnoozeUnit::Minutes, now);
+    const auto result = snoozeEntryFor(m_services.userFolder, *e, *amount,
+                                       unit == 1 ? SnoozeUnit::Hours : SnoozeUnit::Minutes, now);
     if (!result.stored) {
         showMessage(result.message);
         return;

@@ -1,8 +1,8 @@
 #include "notify/qt/trayicon.h"
 
 #include "notify/framemessages.h"
-#include "widgets/trayicons.h"
 #include "platform/qt/qtstrings.h"
+#include "widgets/trayicons.h"
 
 namespace vt {
 namespace {

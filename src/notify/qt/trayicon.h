@@ -16,8 +16,8 @@ namespace vt {
 // What the tray menu shows besides its fixed items.
 struct TrayMenuState {
     bool suspended = false;
-    bool todayFlag = false;    // "&Today" only when an occasion is today
-    bool showTodoTab = false;  // "To-&Do List" only with the to-do page
+    bool todayFlag = false;         // "&Today" only when an occasion is today
+    bool showTodoTab = false;       // "To-&Do List" only with the to-do page
     bool calendarAvailable = false; // the calendar window's commands
     bool todayListsAvailable = false;
     std::vector<ProgramMenuItem> programs;

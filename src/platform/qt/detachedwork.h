@@ -17,10 +17,7 @@ namespace vt {
 // values, not references into the owner).
 class DetachedWork {
 public:
-    explicit DetachedWork(QObject *owner) : m_state(std::make_shared<State>())
-    {
-        m_state->owner = owner;
-    }
+    explicit DetachedWork(QObject *owner) : m_state(std::make_shared<State>()) { m_state->owner = owner; }
     ~DetachedWork()
     {
         const std::lock_guard lock(m_state->mutex);

@@ -34,8 +34,10 @@ QRect workAreaNear(const QPoint &point)
     qint64 bestDistance = std::numeric_limits<qint64>::max();
     for (const QScreen *s : QGuiApplication::screens()) {
         const QRect g = s->geometry();
-        const qint64 dx = point.x() < g.left() ? g.left() - point.x() : (point.x() > g.right() ? point.x() - g.right() : 0);
-        const qint64 dy = point.y() < g.top() ? g.top() - point.y() : (point.y() > g.bottom() ? point.y() - g.bottom() : 0);
+        const qint64 dx = point.x() < g.left() ? g.left() - point.x()
+                                               : (point.x() > g.right() ? point.x() - g.right() : 0);
+        const qint64 dy = point.y() < g.top() ? g.top() - point.y()
+                                              : (point.y() > g.bottom() ? point.y() - g.bottom() : 0);
         const qint64 d = dx * dx + dy * dy;
         if (d < bestDistance) {
             bestDistance = d;

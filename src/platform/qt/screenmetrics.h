@@ -10,10 +10,10 @@ namespace vt {
 // the screens Qt knows (any number of monitors). Without a screen (no
 // display) every rectangle is empty and the count is 0.
 struct ScreenMetrics {
-    QRect virtualScreen;  // the union of all screens (SM_X/YVIRTUALSCREEN, SM_CX/CYVIRTUALSCREEN)
-    QSize primary;        // the primary screen (SM_CXSCREEN, SM_CYSCREEN)
-    QSize primaryWorkArea; // its area without panels (SM_CXFULLSCREEN, SM_CYFULLSCREEN)
-    int monitorCount = 0; // SM_CMONITORS
+    QRect virtualScreen;           // the union of all screens (SM_X/YVIRTUALSCREEN, SM_CX/CYVIRTUALSCREEN)
+    QSize primary;                 // the primary screen (SM_CXSCREEN, SM_CYSCREEN)
+    QSize primaryWorkArea;         // its area without panels (SM_CXFULLSCREEN, SM_CYFULLSCREEN)
+    int monitorCount = 0;          // SM_CMONITORS
     bool sameDisplayFormat = true; // every screen has the same colour depth
 
     static ScreenMetrics current();

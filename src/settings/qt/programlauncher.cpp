@@ -19,7 +19,7 @@ StartResult start(const ProgramInvocation &inv, const QString &workingDirectory)
     if (info.exists() && !info.isExecutable()) {
         // A document: the desktop decides what opens it.
         return QDesktopServices::openUrl(QUrl::fromLocalFile(info.absoluteFilePath())) ? StartResult::Started
-                                                                                        : StartResult::Failed;
+                                                                                       : StartResult::Failed;
     }
     const auto found = findProgram(inv.program);
     if (!found) {

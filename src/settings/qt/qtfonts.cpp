@@ -25,7 +25,8 @@ QFont fontFromLogFont(const LogFontA &lf)
 LogFontA logFontFromFont(const QFont &font)
 {
     LogFontA lf;
-    lf.height = font.pixelSize() > 0 ? -font.pixelSize() : -static_cast<std::int32_t>(font.pointSizeF() * 96 / 72 + 0.5);
+    lf.height = font.pixelSize() > 0 ? -font.pixelSize()
+                                     : -static_cast<std::int32_t>(font.pointSizeF() * 96 / 72 + 0.5);
     lf.weight = font.weight();
     lf.italic = font.italic() ? 1 : 0;
     lf.underline = font.underline() ? 1 : 0;

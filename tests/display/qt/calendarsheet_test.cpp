@@ -64,7 +64,8 @@ private:
     }
 
     // Runs `change` and waits until the page has shown the load it started.
-    template <typename F> static void andWaitForLoad(CCalendarTemplate *page, F change)
+    template <typename F>
+    static void andWaitForLoad(CCalendarTemplate *page, F change)
     {
         const int before = page->loadsShown();
         change();
@@ -121,7 +122,8 @@ private slots:
         config->DisplayedYear = 2037;
         sheet->nextYear();
         QCOMPARE(config->DisplayedYear, 2037);
-        QCOMPARE(messages.texts().back(), std::string("Trust us. There will be a better version available after 2037. :o)"));
+        QCOMPARE(messages.texts().back(),
+                 std::string("Trust us. There will be a better version available after 2037. :o)"));
         config->DisplayedYear = 1000;
         sheet->previousYear();
         QCOMPARE(config->DisplayedYear, 1000);
