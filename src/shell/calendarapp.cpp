@@ -96,7 +96,8 @@ int runCalendar(int argc, char *argv[])
     const ScopedMessageService useMessages(&messages);
 
     Registry registry(Registry::defaultFile());
-    CanberraSoundPlayer sound;
+    // Our own alert sound stands in for a configured file that is gone.
+    CanberraSoundPlayer sound((InstallPaths::detect().resources / "alert.wav").string());
     ConfigState &config = configuration();
     CMainFrame frame({systemClock(), registry, config, sound});
     if (!frame.create()) {

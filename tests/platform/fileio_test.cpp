@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 
 #include "platform/fileio.h"
 #include "platform/registry.h"
+#include "platform/sound.h"
 #include "support/specialfiles.h"
 #include "support/testsupport.h"
 
@@ -110,6 +112,39 @@ TEST(SpecialFiles, RegularFilesAndFoldersOpenBlocking)
     EXPECT_EQ(::fcntl(file.get(), F_GETFL) & O_NONBLOCK, 0);
     EXPECT_NE(::fcntl(file.get(), F_GETFD) & FD_CLOEXEC, 0);
     EXPECT_FALSE(openFile(root.path(), O_RDONLY)) << "a folder only when asked for";
+}
+
+} // namespace
+} // namespace vt
+
+namespace vt {
+namespace {
+
+// A configured sound that is gone, unreadable or not a file gives way to the
+// program's own alert sound; a special file is never handed to the player.
+TEST(SoundFile, FallsBackToTheProgramsOwnAlert)
+{
+    test::TempDataRoot root;
+    const auto own = (root.path() / "alert.wav").string();
+    const auto chosen = (root.path() / "chosen.wav").string();
+    const auto fifo = (root.path() / "fifo.wav").string();
+    test::writeFile(own, "RIFF");
+    test::writeFile(chosen, "RIFF");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    struct Case {
+        std::string configured, fallback, expected;
+    };
+    const Case cases[] = {
+        {chosen, own, chosen},
+        {(root.path() / "gone.wav").string(), own, own},
+        {"", own, own},
+        {fifo, own, own},
+        {root.path().string(), own, own}, // a folder
+        {fifo, fifo, ""},
+        {"", "", ""},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(playableSoundFile(c.configured, c.fallback), c.expected) << c.configured;
 }
 
 } // namespace

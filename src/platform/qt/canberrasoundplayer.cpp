@@ -8,7 +8,10 @@
 
 namespace vt {
 
-CanberraSoundPlayer::CanberraSoundPlayer() : m_worker([this] { run(); }) {}
+CanberraSoundPlayer::CanberraSoundPlayer(std::string fallback)
+    : m_fallback(std::move(fallback)), m_worker([this] { run(); })
+{
+}
 
 CanberraSoundPlayer::~CanberraSoundPlayer()
 {
@@ -24,16 +27,16 @@ void CanberraSoundPlayer::playFile(const std::string &path)
 {
     // libcanberra opens the file itself, without O_NONBLOCK: a FIFO there
     // would hold the worker, and the exit that joins it, for ever.
-    if (path.empty() || !isRegularFile(path) || ::access(path.c_str(), R_OK) != 0) {
-        if (!path.empty())
-            qCDebug(lcSound) << "not a readable sound file:" << path.c_str();
+    const std::string file = playableSoundFile(path, m_fallback);
+    if (file != path && !path.empty())
+        qCDebug(lcSound) << "not a readable sound file:" << path.c_str();
+    if (file.empty())
         return;
-    }
     {
         std::lock_guard lock(m_mutex);
         // A burst of announcements plays one sound, not a queue of them.
         if (m_queue.size() < 2)
-            m_queue.push_back(path);
+            m_queue.push_back(file);
     }
     m_wake.notify_one();
 }

@@ -14,7 +14,9 @@ namespace vt {
 // take long or fail; the caller only queues the file name.
 class CanberraSoundPlayer final : public SoundPlayer {
 public:
-    CanberraSoundPlayer();
+    // `fallback`: the program's own alert sound, played when the file asked
+    // for is missing or unreadable.
+    explicit CanberraSoundPlayer(std::string fallback = {});
     ~CanberraSoundPlayer() override;
     CanberraSoundPlayer(const CanberraSoundPlayer &) = delete;
     CanberraSoundPlayer &operator=(const CanberraSoundPlayer &) = delete;
@@ -28,6 +30,7 @@ private:
     std::condition_variable m_wake;
     std::deque<std::string> m_queue;
     bool m_stop = false;
+    std::string m_fallback;
     std::thread m_worker;
 };
 
