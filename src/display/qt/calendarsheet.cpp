@@ -143,6 +143,10 @@ CCalendarSheet::CCalendarSheet(CalendarSheetServices services, QWidget *parent)
 CCalendarSheet::~CCalendarSheet()
 {
     saveOnLeave();
+    // The pages use the context, a member that goes before QWidget's own
+    // destructor hides and deletes the children: they go first.
+    hide();
+    delete m_tabs;
 }
 
 int CCalendarSheet::displayedYear() const
