@@ -86,6 +86,16 @@ void preloadStallShim(QProcessEnvironment &env)
                                                               : asan + QStringLiteral(":verify_asan_link_order=0"));
 }
 
+// The stall shim wraps open() in a calendar started from the test; in a
+// ThreadSanitizer build that program does not get through its start with
+// the shim in front of the sanitizer's own interceptors. The normal and the
+// AddressSanitizer runs cover these cases.
+#if defined(__SANITIZE_THREAD__)
+#define skipUnderThreadSanitizer() QSKIP("the stall shim is not used in ThreadSanitizer builds")
+#else
+#define skipUnderThreadSanitizer() (void)0
+#endif
+
 } // namespace
 
 class MainFrameTest : public QObject {
@@ -598,6 +608,7 @@ private slots:
     // leaves the folder out after ten seconds and still ends at once.
     void aStalledSharedFolderHoldsUpNothing()
     {
+        skipUnderThreadSanitizer();
         const auto share = root->path() / "share";
         std::filesystem::create_directories(share);
         QVERIFY(
@@ -678,6 +689,7 @@ private slots:
     // a few seconds for the scan, not for the server.
     void exitWaitsForAStuckScanOnlyAFewSeconds()
     {
+        skipUnderThreadSanitizer();
         const std::int64_t now = std::time(nullptr);
         const auto due = epochToLocal(now - 7200);
         QVERIFY(due);
