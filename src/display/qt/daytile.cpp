@@ -58,16 +58,7 @@ void CDayTile::setContent(TileContent content)
     m_content = std::move(content);
     if (!m_content.id)
         m_content.id = m_id;
-    if (pictureChanged) {
-        ++m_loadGeneration;
-        m_loading = false;
-        m_custom.Clear();
-    }
-    m_lineRects.clear();
-    m_lineCut.clear();
-    m_overflow = false;
-    describe();
-    update();
+    contentChanged(pictureChanged);
 }
 
 void CDayTile::setPaintSettings(const TilePaintSettings &settings)
@@ -80,9 +71,17 @@ void CDayTile::clearLines()
 {
     m_content.lines.clear();
     m_content.notListedCount = 0;
-    ++m_loadGeneration;
-    m_loading = false;
-    m_custom.Clear();
+    contentChanged(true);
+}
+
+void CDayTile::contentChanged(bool dropPicture)
+{
+    if (dropPicture) {
+        // A load under way for the old picture is dropped when it ends.
+        ++m_loadGeneration;
+        m_loading = false;
+        m_custom.Clear();
+    }
     m_lineRects.clear();
     m_lineCut.clear();
     m_overflow = false;

@@ -77,6 +77,9 @@ private:
     void paintLetters(QPainter &p);
     QColor lineColour(const TileLine &line) const;
     void startPictureLoad();
+    // After new content: the last paint's layout is void; the custom
+    // picture goes too when `dropPicture`.
+    void contentChanged(bool dropPicture);
     void describe();
 
     int m_id = 0;
