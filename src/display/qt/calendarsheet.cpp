@@ -77,7 +77,9 @@ QWidget *placeholderPage(const QString &name, const QString &text, QWidget *pare
 CCalendarSheet::CCalendarSheet(CalendarSheetServices services, QWidget *parent)
     : QWidget(parent, Qt::Window),
       m_context(
-          std::make_unique<CalendarContext>(services.config, services.clock, services.registry, services.pictureFolder))
+          std::make_unique<CalendarContext>(services.config, services.clock, services.registry, services.pictureFolder)),
+      m_makeRecurring(std::move(services.makeRecurringPage)),
+      m_makeTodo(std::move(services.makeTodoPage))
 {
     setAttribute(Qt::WA_DeleteOnClose, false);
     setMinimumSize(kMinimumSide, kMinimumSide);
@@ -205,10 +207,11 @@ void CCalendarSheet::buildPages()
         m_months.push_back(page);
         m_tabs->addTab(page, page->caption());
     }
-    m_recurring = placeholderPage(tr("Recurring Events"), tr("The recurring events are listed here."), m_tabs);
+    m_recurring = m_makeRecurring ? m_makeRecurring(m_tabs)
+                                  : placeholderPage(tr("Recurring Events"), tr("The recurring events are listed here."), m_tabs);
     m_tabs->addTab(m_recurring, tr("Recurring Events"));
     if (m_context->config().record.ShowTodoTab) {
-        m_todo = placeholderPage(tr("To-do"), tr("The to-do list is kept here."), m_tabs);
+        m_todo = m_makeTodo ? m_makeTodo(m_tabs) : placeholderPage(tr("To-do"), tr("The to-do list is kept here."), m_tabs);
         m_tabs->addTab(m_todo, tr("To-do"));
     }
 }
@@ -233,11 +236,10 @@ void CCalendarSheet::buildButtons()
     })->hide();
     add(IdNextPage, tr("&Next"), 75, [this] { activatePage((activePage() + 1) % pageCount()); })->hide();
     add(IdNextYear, QStringLiteral("1999 >"), 50, [this] { nextYear(); })->hide();
-    // The settings sheet is a window of its own that is not part of the
-    // program yet; the button is kept in its place and says so.
-    QPushButton *settings = add(IdSettings, tr("&Settings"), 75, [] {});
+    // The settings sheet is a window of its own; the button waits for its
+    // handler (setCommandHandler).
+    QPushButton *settings = add(IdSettings, tr("&Settings"), 75, [this] { runCommand(MenuSettings); });
     settings->setEnabled(false);
-    settings->setToolTip(tr("The calendar settings are not available in this version."));
     add(IdClose, tr("&Close"), 75, [this] { close(); });
     add(IdHelp, tr("&Help"), 75, [this] { emit helpRequested(QString::fromLatin1(kHelpContents)); });
 }
@@ -258,7 +260,7 @@ void CCalendarSheet::buildMenu()
     QAction *print = item(file, MenuPrint, tr("&Print"), toFrame(FrameCmd::Print), false);
     print->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
     item(
-        file, MenuSettings, tr("&Settings"), [] {}, false);
+        file, MenuSettings, tr("&Settings"), [this] { runCommand(MenuSettings); }, false);
     item(file, MenuCloseWindow, tr("&Close Window"), [this] { close(); });
     item(file, MenuExit, tr("E&xit"), toFrame(FrameCmd::Exit));
 
@@ -269,21 +271,21 @@ void CCalendarSheet::buildMenu()
 
     QMenu *insert = m_menuBar->addMenu(tr("&Insert"));
     item(
-        insert, MenuNewOccasion, tr("New &Occasion"), [] {}, false);
+        insert, MenuNewOccasion, tr("New &Occasion"), [this] { runCommand(MenuNewOccasion); }, false);
     item(
-        insert, MenuNewHoliday, tr("New &Holiday"), [] {}, false);
+        insert, MenuNewHoliday, tr("New &Holiday"), [this] { runCommand(MenuNewHoliday); }, false);
 
     m_tools = m_menuBar->addMenu(tr("&Tools"));
     item(m_tools, MenuFind, tr("&Find"), toFrame(FrameCmd::Find), false)->setShortcut(QKeySequence(Qt::Key_F3));
     item(
-        m_tools, MenuOutput, tr("&Output Occasions"), [] {}, false);
+        m_tools, MenuOutput, tr("&Output Occasions"), [this] { runCommand(MenuOutput); }, false);
     item(
-        m_tools, MenuTimeSpan, tr("&Time Span"), [] {}, false);
+        m_tools, MenuTimeSpan, tr("&Time Span"), [this] { runCommand(MenuTimeSpan); }, false);
 
     QMenu *help = m_menuBar->addMenu(tr("&Help"));
     item(help, MenuContents, tr("&Contents"), [this] { emit helpRequested(QString::fromLatin1(kHelpContents)); });
     item(
-        help, MenuWebHelp, tr("&Web Help"), [] {}, false);
+        help, MenuWebHelp, tr("&Web Help"), [this] { runCommand(MenuWebHelp); }, false);
     item(help, MenuAbout, tr("&About Vantorel Calendar ..."), toFrame(FrameCmd::About));
 
     m_previousYearItem = m_menuBar->addAction(tr("<< Prev"));
@@ -300,6 +302,28 @@ void CCalendarSheet::buildMenu()
     for (QAction *a : m_actions)
         addAction(a);
     rebuildProgramMenus();
+}
+
+void CCalendarSheet::setCommandHandler(int id, std::function<void()> handler)
+{
+    // The Settings button and menu item open the same window.
+    if (id == IdSettings)
+        id = MenuSettings;
+    const bool enabled = static_cast<bool>(handler);
+    m_handlers[id] = std::move(handler);
+    if (QAction *a = menuAction(id))
+        a->setEnabled(enabled);
+    if (id == MenuSettings) {
+        if (QPushButton *b = button(IdSettings))
+            b->setEnabled(enabled);
+    }
+}
+
+void CCalendarSheet::runCommand(int id)
+{
+    const auto it = m_handlers.find(id);
+    if (it != m_handlers.end() && it->second)
+        it->second();
 }
 
 void CCalendarSheet::rebuildProgramMenus()

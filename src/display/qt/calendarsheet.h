@@ -3,6 +3,8 @@
 #include <QRect>
 #include <QWidget>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -27,6 +29,10 @@ struct CalendarSheetServices {
     const Clock &clock;
     Registry &registry;
     std::filesystem::path pictureFolder; // signs.bmp, cmnbits.vdb
+    // The Recurring Events and To-do pages come from the windows that own
+    // them; without a maker the page says it is not there.
+    std::function<QWidget *(QWidget *parent)> makeRecurringPage;
+    std::function<QWidget *(QWidget *parent)> makeTodoPage;
 };
 
 // The calendar window: the twelve month pages of the displayed year, the
@@ -86,6 +92,12 @@ public:
     QPushButton *button(int id) const;
     QAction *menuAction(int id) const;
     bool isSheetMaximized() const { return m_maximized; }
+    // Commands whose windows live outside this folder (Settings, New
+    // Occasion, New Holiday, Output, Time Span, Web Help, ...): the menu item
+    // and button of that id become enabled and run `handler`.
+    void setCommandHandler(int id, std::function<void()> handler);
+    QWidget *recurringPage() const { return m_recurring; }
+    QWidget *todoPage() const { return m_todo; }
 
     void previousYear();
     void nextYear();
@@ -129,6 +141,7 @@ private:
     void buildButtons();
     void buildMenu();
     void rebuildProgramMenus();
+    void runCommand(int id);
     // A step of the year: the comments saved first, the message when it
     // cannot move.
     void goToYear(const YearStep &step);
@@ -158,6 +171,9 @@ private:
     std::vector<QAction *> m_toolActions;
     QAction *m_previousYearItem = nullptr;
     QAction *m_nextYearItem = nullptr;
+    std::map<int, std::function<void()>> m_handlers;
+    std::function<QWidget *(QWidget *)> m_makeRecurring;
+    std::function<QWidget *(QWidget *)> m_makeTodo;
     QRect m_rect;
     bool m_shown = false;
     bool m_maximized = false;

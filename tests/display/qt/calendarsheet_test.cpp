@@ -137,6 +137,26 @@ private slots:
         QCOMPARE(sheet->activePage(), 12);
     }
 
+    // Windows of other folders plug in through handlers: until then their
+    // items are disabled; the Settings button shares the menu item's handler.
+    void commandHandlersEnableTheirItems()
+    {
+        auto sheet = makeSheet();
+        QVERIFY(!sheet->menuAction(CCalendarSheet::MenuNewOccasion)->isEnabled());
+        QVERIFY(!sheet->button(CCalendarSheet::IdSettings)->isEnabled());
+        int newOccasion = 0, settings = 0;
+        sheet->setCommandHandler(CCalendarSheet::MenuNewOccasion, [&] { ++newOccasion; });
+        sheet->setCommandHandler(CCalendarSheet::IdSettings, [&] { ++settings; });
+        QVERIFY(sheet->menuAction(CCalendarSheet::MenuNewOccasion)->isEnabled());
+        sheet->menuAction(CCalendarSheet::MenuNewOccasion)->trigger();
+        sheet->button(CCalendarSheet::IdSettings)->click();
+        sheet->menuAction(CCalendarSheet::MenuSettings)->trigger();
+        QCOMPARE(newOccasion, 1);
+        QCOMPARE(settings, 2);
+        sheet->setCommandHandler(CCalendarSheet::MenuSettings, nullptr);
+        QVERIFY(!sheet->button(CCalendarSheet::IdSettings)->isEnabled());
+    }
+
     void startPageAndMessageYears()
     {
         config->record.ViewCurrentMonthAtStart = 0;
