@@ -202,9 +202,7 @@ void CMainFrame::handleMessage(const WindowMessage &msg)
             m_calendar->refreshOccasions();
         break;
     case FrameMsg::ShowRecurring: openCalendar(13, 0); break;
-    case FrameMsg::ShowFind:
-        // The find dialog is not part of the program yet.
-        break;
+    case FrameMsg::ShowFind: emit windowCommand(FrameCmd::Find); break;
     default: break;
     }
 }
@@ -234,9 +232,11 @@ void CMainFrame::onCommand(int id)
             startProgram(path); // a failure is not reported
         break;
     }
-    default:
-        // Find, printing and the today lists come with their windows.
-        break;
+    case FrameCmd::Find:
+    case FrameCmd::Print:
+    case FrameCmd::TodayAll:
+    case FrameCmd::TodayNotifications: emit windowCommand(id); break;
+    default: break;
     }
 }
 

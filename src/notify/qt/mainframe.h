@@ -150,6 +150,9 @@ signals:
     void openCalendarRequested(int month, int year);
     // "&About": the About box belongs to the program around the frame.
     void aboutRequested();
+    // Commands whose windows belong to the program around the frame: Find
+    // (also message 1035), Print and the today lists (FrameCmd ids).
+    void windowCommand(int id);
 
 private:
     void toggleSuspend();
