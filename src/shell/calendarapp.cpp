@@ -26,6 +26,7 @@
 #include "settings/qt/qtsystemlook.h"
 #include "shell/aboutdialog.h"
 #include "shell/calendarwindowholder.h"
+#include "shell/editingwiring.h"
 #include "shell/startswitch.h"
 #include "shell/startup.h"
 
@@ -122,6 +123,8 @@ int runCalendar(int argc, char *argv[])
                                 }};
     startUpConfiguration(config, env, programFolder);
     CalendarWindowHolder calendar(frame, config, systemClock(), registry, env.paths.resources);
+    EditingWiring editing(frame, config, systemClock(), registry);
+    calendar.sheetMade.push_back([&editing](CCalendarSheet *sheet) { editing.attach(sheet); });
 
     // The first full scan, after the configuration is known.
     if (!postMessage(kMainWindowTitle, {Msg::Reload, 0, 0}))

@@ -50,6 +50,8 @@ void CalendarWindowHolder::open(int page, int year)
         connect(m_sheet, &CCalendarSheet::frameCommand, &m_frame, &CMainFrame::runMenuCommand);
         connect(m_sheet, &CCalendarSheet::helpRequested, this,
                 [](const QString &topic) { ShowHelpTopic(toCp1252(topic)); });
+        for (const auto &wire : sheetMade)
+            wire(m_sheet);
         m_sheet->show();
     } else if (m_sheet->isMinimized()) {
         if (m_sheet->isSheetMaximized())

@@ -3,6 +3,8 @@
 #include <QObject>
 #include <QPointer>
 #include <filesystem>
+#include <functional>
+#include <vector>
 
 #include "notify/qt/calendarwindow.h"
 
@@ -25,6 +27,9 @@ public:
     ~CalendarWindowHolder() override;
 
     CCalendarSheet *sheet() const;
+    // Each newly made calendar window is handed to these, so the windows
+    // that plug into it (the editors, the views) wire their commands.
+    std::vector<std::function<void(CCalendarSheet *)>> sheetMade;
 
     void open(int page, int year) override;
     bool isOpen() const override;

@@ -15,6 +15,19 @@ CalendarContext::CalendarContext(ConfigState &config, const Clock &clock, Regist
 {
 }
 
+void CalendarContext::completeMenuState(TileMenuState &state) const
+{
+    state.todayListsVisible = todayListsVisible && todayListsVisible();
+    state.folderMayAlter.assign(1, true);
+    for (const SharedFolderRecord &s : m_config.sharedFolders.items())
+        state.folderMayAlter.push_back(s.canSave);
+    state.handled.clear();
+    for (const auto &[id, handler] : tileHandlers) {
+        if (handler)
+            state.handled.push_back(id);
+    }
+}
+
 int CalendarContext::displayedYear() const
 {
     return m_config.DisplayedYear;

@@ -3,9 +3,11 @@
 #include <QColor>
 #include <filesystem>
 #include <functional>
+#include <map>
 
 #include "display/monthcomments.h"
 #include "display/monthcontent.h"
+#include "display/tilecommands.h"
 #include "display/qt/tilepictures.h"
 #include "widgets/loadedpicture.h"
 
@@ -53,6 +55,17 @@ public:
     // Paints the wallpaper over `target` as the part of the sheet it covers;
     // set by the sheet.
     std::function<void(QPainter &, QWidget *target)> paintWallpaper;
+
+    // The day tiles' commands that windows outside the display handle (the
+    // occasion editors, the views); the other entries of a tile's menu show
+    // greyed. Set through CCalendarSheet::setTileCommandHandler.
+    std::map<int, std::function<void(const TileCommandRequest &)>> tileHandlers;
+    // Whether a today list ("Occasions - All" or "Occasions - Notifications")
+    // is on screen; the tiles then keep their hands off today's occasions.
+    std::function<bool()> todayListsVisible;
+    // What a tile's menu needs from the program: the above and which
+    // folders the user may change.
+    void completeMenuState(TileMenuState &state) const;
 
 private:
     ConfigState &m_config;

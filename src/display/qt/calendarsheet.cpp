@@ -204,6 +204,12 @@ void CCalendarSheet::buildPages()
 {
     for (int month = 1; month <= 12; ++month) {
         auto *page = new CCalendarTemplate(month, *m_context, m_tabs);
+        connect(page, &CCalendarTemplate::tileCommand, this, [this](const TileCommandRequest &request) {
+            emit tileCommand(request);
+            const auto it = m_context->tileHandlers.find(request.command);
+            if (it != m_context->tileHandlers.end() && it->second)
+                it->second(request);
+        });
         m_months.push_back(page);
         m_tabs->addTab(page, page->caption());
     }
@@ -302,6 +308,11 @@ void CCalendarSheet::buildMenu()
     for (QAction *a : m_actions)
         addAction(a);
     rebuildProgramMenus();
+}
+
+void CCalendarSheet::setTileCommandHandler(int id, std::function<void(const TileCommandRequest &)> handler)
+{
+    m_context->tileHandlers[id] = std::move(handler);
 }
 
 void CCalendarSheet::setCommandHandler(int id, std::function<void()> handler)

@@ -96,6 +96,10 @@ public:
     // Occasion, New Holiday, Output, Time Span, Web Help, ...): the menu item
     // and button of that id become enabled and run `handler`.
     void setCommandHandler(int id, std::function<void()> handler);
+    // A day tile command (TileCmd ids of menu 147): the tiles' menu entry of
+    // that id becomes enabled and runs `handler` with what the tile chose.
+    // Every tile command is also emitted as tileCommand.
+    void setTileCommandHandler(int id, std::function<void(const TileCommandRequest &)> handler);
     QWidget *recurringPage() const { return m_recurring; }
     QWidget *todoPage() const { return m_todo; }
 
@@ -126,6 +130,8 @@ signals:
     void frameCommand(int id);
     // A help topic to show.
     void helpRequested(const QString &topic);
+    // A command chosen on a day tile of a month page.
+    void tileCommand(const vt::TileCommandRequest &request);
 
 protected:
     void closeEvent(QCloseEvent *event) override;

@@ -39,6 +39,8 @@ CCalendarTemplate::CCalendarTemplate(int month, CalendarContext &context, QWidge
             if (!t.empty() && !t.neighbour)
                 emit dayActivated(t.month, t.day);
         });
+        tile->setMenuHost([this](TileMenuState &state) { m_context.completeMenuState(state); });
+        connect(tile, &CDayTile::commandRequested, this, &CCalendarTemplate::tileCommand);
         m_tiles[static_cast<std::size_t>(n)] = tile;
     }
     m_comment = new CommentEdit(this);

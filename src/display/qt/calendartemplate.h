@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "display/monthcontent.h"
+#include "display/tilecommands.h"
 
 class QLabel;
 
@@ -68,6 +69,8 @@ public:
 signals:
     // Return or a double click on a day of the month.
     void dayActivated(int month, int day);
+    // A command chosen on one of the page's tiles.
+    void tileCommand(const vt::TileCommandRequest &request);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

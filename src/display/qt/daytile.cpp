@@ -3,7 +3,9 @@
 #include <QFocusEvent>
 #include <QFontMetrics>
 #include <QHelpEvent>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QToolTip>
@@ -46,6 +48,7 @@ CDayTile::CDayTile(int id, const TilePictures *pictures, QWidget *parent)
     setObjectName(QString::number(id));
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_Hover);
+    setMouseTracking(true);
     m_content.id = id;
     describe();
 }
@@ -85,6 +88,8 @@ void CDayTile::contentChanged(bool dropPicture)
     m_lineRects.clear();
     m_lineCut.clear();
     m_overflow = false;
+    m_laidOut = false;
+    m_selected = -1;
     describe();
     update();
 }
@@ -145,9 +150,10 @@ void CDayTile::paintEvent(QPaintEvent *)
         p.setFont(dayFont);
         p.setPen(textColour);
         p.drawText(QRect(0, 0, r.width() - 4, r.height()), Qt::AlignRight | Qt::AlignTop, dayNumberText(m_content.day));
-        if (m_settings.showMessages)
+        if (m_settings.showMessages) {
             paintTextLines(p, r);
-        else
+            m_laidOut = true;
+        } else
             paintLetters(p);
     }
 
@@ -162,6 +168,16 @@ void CDayTile::paintEvent(QPaintEvent *)
         pen.setJoinStyle(Qt::MiterJoin);
         p.setPen(pen);
         p.drawRect(QRectF(2, 2, r.width() - 4, r.height() - 4));
+    }
+    if (m_menuOpen) {
+        // While the menu is open the tile shows what its commands act on:
+        // the chosen line of several, else the whole tile.
+        QPen pen(palette().color(QPalette::Highlight), 2);
+        p.setPen(pen);
+        const bool oneOfSeveral = m_content.lines.size() > 1 && m_selected >= 0 &&
+                                  static_cast<std::size_t>(m_selected) < m_lineRects.size();
+        p.drawRect(oneOfSeveral ? m_lineRects[static_cast<std::size_t>(m_selected)].adjusted(1, 1, -1, -1)
+                                : r.adjusted(2, 2, -3, -3));
     }
     if (hasFocus()) {
         QPen pen(palette().color(QPalette::Highlight), 1, Qt::DotLine);
@@ -315,12 +331,105 @@ void CDayTile::mouseDoubleClickEvent(QMouseEvent *event)
 
 void CDayTile::keyPressEvent(QKeyEvent *event)
 {
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !m_settings.preview &&
-        !m_content.empty()) {
-        emit activated(id());
+    const int key = event->key();
+    if ((key == Qt::Key_V || key == Qt::Key_F7) && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+        runCommand(TileCmd::ViewOccasions);
+        return;
+    }
+    if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
+        if (!m_settings.preview && !m_content.empty()) {
+            emit activated(id());
+            runCommand(TileCmd::AddOccasion);
+        }
         return;
     }
     QWidget::keyPressEvent(event);
+}
+
+void CDayTile::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    if (QWidget::mouseGrabber() == this)
+        releaseMouse();
+    setFocus(Qt::MouseFocusReason);
+    runCommand(event->modifiers() & Qt::ControlModifier ? TileCmd::DayView : TileCmd::AddOccasion);
+}
+
+void CDayTile::mouseMoveEvent(QMouseEvent *event)
+{
+    // The hovered line is the one the commands act on.
+    if (m_settings.showMessages && m_laidOut && !m_content.lines.empty()) {
+        const int line = lineAt(event->position().toPoint());
+        if (line >= 0)
+            m_selected = line;
+    }
+    QWidget::mouseMoveEvent(event);
+}
+
+TileMenuState CDayTile::menuState() const
+{
+    TileMenuState s;
+    s.tile = &m_content;
+    s.preview = m_settings.preview;
+    s.linesLaidOut = m_laidOut;
+    s.selectedLine = m_selected;
+    s.hasOwnColour = m_content.background.has_value();
+    if (m_menuHost)
+        m_menuHost(s);
+    return s;
+}
+
+void CDayTile::runCommand(int command)
+{
+    const TileMenuState state = menuState();
+    for (const TileMenuItem &item : tileMenu(state)) {
+        if (item.id == command) {
+            if (item.enabled)
+                emit commandRequested(makeTileRequest(state, command));
+            return;
+        }
+    }
+}
+
+void CDayTile::contextMenuEvent(QContextMenuEvent *event)
+{
+    QPoint at = event->pos();
+    if (event->reason() == QContextMenuEvent::Keyboard || !rect().contains(at))
+        at = QPoint(10, 10);
+    // The line under the point's height becomes the chosen one.
+    m_selected = -1;
+    for (std::size_t i = 0; i < m_lineRects.size(); ++i) {
+        const QRect &box = m_lineRects[i];
+        if (box.isValid() && at.y() > box.top() && at.y() < box.bottom())
+            m_selected = static_cast<int>(i);
+    }
+    // What the commands act on is taken now: the month may be read again
+    // while the menu is open.
+    const TileContent shown = m_content;
+    TileMenuState state = menuState();
+    state.tile = &shown;
+    QMenu menu(this);
+    menu.setObjectName(QString::number(kTileMenuId));
+    menu.setTitle(tr("Calendar"));
+    menu.setAccessibleName(tr("Calendar"));
+    for (const TileMenuItem &item : tileMenu(state)) {
+        if (item.separatorBefore)
+            menu.addSeparator();
+        QAction *action = menu.addAction(fromCp1252(item.text));
+        action->setObjectName(QString::number(item.id));
+        action->setData(item.id);
+        action->setEnabled(item.enabled);
+    }
+    m_menuOpen = true;
+    update();
+    QAction *chosen = menu.exec(mapToGlobal(at));
+    m_menuOpen = false;
+    update();
+    if (chosen)
+        emit commandRequested(makeTileRequest(state, chosen->data().toInt()));
 }
 
 void CDayTile::focusInEvent(QFocusEvent *event)

@@ -3,9 +3,11 @@
 #include <QColor>
 #include <QFont>
 #include <QWidget>
+#include <functional>
 #include <memory>
 #include <vector>
 
+#include "display/tilecommands.h"
 #include "display/tilecontent.h"
 #include "widgets/loadedpicture.h"
 
@@ -59,14 +61,33 @@ public:
     // The line under a point of the tile, from the last paint; -1 for none.
     int lineAt(const QPoint &pos) const;
 
+    // The hovered or right-clicked line, -1 for none.
+    int selectedLine() const { return m_selected; }
+    // A text-mode paint has placed the lines since the content last changed.
+    bool linesLaidOut() const { return m_laidOut; }
+    // What menu 147 needs from outside the tile (the today lists, which
+    // folders may be changed, which commands somebody handles) fills in
+    // the state the tile starts.
+    using MenuHost = std::function<void(TileMenuState &)>;
+    void setMenuHost(MenuHost host) { m_menuHost = std::move(host); }
+    TileMenuState menuState() const;
+    // Runs a command as its menu entry would; nothing when the entry is
+    // greyed or removed now.
+    void runCommand(int command);
+
 signals:
     // Return or a double click: the day's occasions are to be added to.
     void activated(int id);
+    // A command of menu 147 (also the click, Return, Space, V and F7).
+    void commandRequested(const vt::TileCommandRequest &request);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
     bool event(QEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
@@ -95,6 +116,10 @@ private:
     std::vector<QRect> m_lineRects;
     std::vector<bool> m_lineCut; // the line's text did not fit its room
     bool m_overflow = false;
+    bool m_laidOut = false;
+    int m_selected = -1;
+    bool m_menuOpen = false;
+    MenuHost m_menuHost;
 };
 
 } // namespace vt

@@ -283,6 +283,7 @@ void CMainFrame::fillTrayMenu(QMenu &menu)
     TrayMenuState state;
     state.suspended = isSuspended();
     state.todayFlag = m_scan.TodayFlag;
+    state.todayListsAvailable = m_todayListsAvailable;
     state.showTodoTab = m_config.record.ShowTodoTab != 0;
     state.programs = programsSubmenu(externalPrograms(m_config.record), m_lists);
     vt::fillTrayMenu(menu, state);

@@ -97,6 +97,9 @@ public:
     void requestExit(ExitSource source);
     // The calendar window the frame opens, refreshes and closes; not owned.
     void setCalendarWindow(CalendarWindow *calendar) { m_calendar = calendar; }
+    // The tray menu offers "&Today" (All, Notifications) once somebody
+    // handles those windowCommands.
+    void setTodayListsAvailable(bool available) { m_todayListsAvailable = available; }
     CalendarWindow *calendarWindow() const { return m_calendar; }
     // A window of the program says what it is while it is open (the
     // settings sheet, a viewer, an editor), for the rules of "Exit". It is
@@ -237,6 +240,7 @@ private:
     QTimer m_exitRetry;
     QPointer<CNotificationDlg> m_notification;
     CalendarWindow *m_calendar = nullptr;
+    bool m_todayListsAvailable = false;
     QPointer<DesktopNotifier> m_desktop;
     std::vector<std::pair<QPointer<QWidget>, OpenWindowKind>> m_registered;
     // The day the calendar was last opened by the daily opening.

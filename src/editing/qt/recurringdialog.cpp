@@ -1,0 +1,415 @@
+#include "editing/qt/recurringdialog.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QColorDialog>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QIntValidator>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimeEdit>
+#include <QVBoxLayout>
+
+#include "display/colourstore.h"
+#include "platform/messagebox.h"
+#include "platform/qt/qtstrings.h"
+#include "rules/formats.h"
+#include "settings/configuration.h"
+#include "store/categories.h"
+#include "widgets/colourswatch.h"
+
+namespace vt {
+namespace {
+
+constexpr int kIdRole = Qt::UserRole;
+constexpr int kIsUserRole = Qt::UserRole + 1;
+
+template <typename W>
+W *named(W *w, int id, const QString &accessible)
+{
+    w->setObjectName(QString::number(id));
+    w->setAccessibleName(accessible);
+    return w;
+}
+
+QDate toQDate(const CalendarDay &d)
+{
+    return QDate(d.year, d.month, d.day);
+}
+
+CalendarDay fromQDate(const QDate &d)
+{
+    return {d.year(), d.month(), d.day()};
+}
+
+} // namespace
+
+CRecurringOccasionDialog::CRecurringOccasionDialog(const EditingContext &context, int folderIndex, std::int32_t id,
+                                                   QWidget *parent)
+    : QDialog(parent), m_ctx(context),
+      m_form(RecurringForm::open(context.formEnv(context.config.DisplayedYear), folderIndex, id))
+{
+    setObjectName(QString::number(kResourceId));
+    build();
+    fill();
+}
+
+void CRecurringOccasionDialog::build()
+{
+    const ConfigRecord &cfg = m_ctx.config.record;
+    setWindowTitle(QString::fromLatin1(RecurringText::Caption));
+    auto *top = new QVBoxLayout(this);
+    const QString dateFormat = QString::fromLatin1(datePickerFormatWithYear(cfg.DateOrder == 1).data());
+
+    auto *dates = new QGridLayout;
+    auto *startLabel = new QLabel(tr("Start on:"), this);
+    m_start = named(new QDateEdit(this), IdStart, tr("Start on"));
+    m_start->setDisplayFormat(dateFormat);
+    m_start->setCalendarPopup(true);
+    startLabel->setBuddy(m_start);
+    m_endOn = new QCheckBox(tr("End on:"), this);
+    m_endOn->setObjectName(QString::number(IdEnd) + QStringLiteral("-check"));
+    m_endOn->setAccessibleName(tr("Give an end"));
+    m_end = named(new QDateEdit(this), IdEnd, tr("End on"));
+    m_end->setDisplayFormat(dateFormat);
+    m_end->setCalendarPopup(true);
+    m_timeOn = new QCheckBox(tr("Time:"), this);
+    m_timeOn->setObjectName(QString::number(IdTime) + QStringLiteral("-check"));
+    m_timeOn->setAccessibleName(tr("Give a time"));
+    m_time = named(new QTimeEdit(this), IdTime, tr("Time"));
+    m_time->setDisplayFormat(qtTimeFormat(timePickerFormat(cfg.Use24HourTime != 0)));
+    dates->addWidget(startLabel, 0, 0);
+    dates->addWidget(m_start, 0, 1);
+    dates->addWidget(m_endOn, 1, 0);
+    dates->addWidget(m_end, 1, 1);
+    dates->addWidget(m_timeOn, 2, 0);
+    dates->addWidget(m_time, 2, 1);
+    top->addLayout(dates);
+
+    auto *messageBox = new QGroupBox(tr("Message"), this);
+    auto *ml = new QVBoxLayout(messageBox);
+    m_message = named(new QPlainTextEdit(messageBox), IdMessage, tr("Message"));
+    m_message->setTabChangesFocus(true);
+    m_message->setFixedHeight(56);
+    ml->addWidget(m_message);
+    top->addWidget(messageBox);
+    connect(m_message, &QPlainTextEdit::textChanged, this, [this] {
+        const QString text = m_message->toPlainText();
+        if (text.size() > static_cast<int>(kMessageWidth) - 1) {
+            const QSignalBlocker block(m_message);
+            m_message->setPlainText(text.left(static_cast<int>(kMessageWidth) - 1));
+            m_message->moveCursor(QTextCursor::End);
+        }
+    });
+
+    auto *categoryBox = new QGroupBox(tr("Occasion"), this);
+    auto *grid = new QGridLayout(categoryBox);
+    m_categories = new QButtonGroup(this);
+    const int ids[] = {IdBirthday, IdAnniversary, IdSpecial, IdMeeting, IdMiscellaneous, IdCustom};
+    const char codes[] = {'B', 'A', 'S', 'M', 'O', 0};
+    for (int i = 0; i < 6; ++i) {
+        const QString caption = i == 0   ? tr("Birthday")
+                                : i == 1 ? tr("Anniversary")
+                                : i == 5 ? tr("Custom:")
+                                         : m_ctx.categoryName(codes[i], m_form.folderIndex());
+        auto *radio = named(new QRadioButton(caption, categoryBox), ids[i], caption);
+        m_radios.push_back(radio);
+        m_categories->addButton(radio, i);
+        grid->addWidget(radio, i / 3, i % 3);
+    }
+    m_custom = named(new QComboBox(categoryBox), IdCustomList, tr("Custom category"));
+    grid->addWidget(m_custom, 2, 0, 1, 2);
+    auto *yearsLabel = new QLabel(tr("Years:"), categoryBox);
+    m_years = named(new QLineEdit(categoryBox), IdYears, tr("Years"));
+    m_years->setMaxLength(3);
+    m_years->setValidator(new QIntValidator(0, 999, m_years));
+    m_years->setMaximumWidth(48);
+    yearsLabel->setBuddy(m_years);
+    auto *yearsRow = new QHBoxLayout;
+    yearsRow->addWidget(yearsLabel);
+    yearsRow->addWidget(m_years);
+    grid->addLayout(yearsRow, 2, 2);
+    top->addWidget(categoryBox);
+
+    auto *notifyRow = new QHBoxLayout;
+    m_notify = named(new QCheckBox(tr("&Notify me"), this), IdNotify, tr("Notify me"));
+    m_advance = named(new QLineEdit(this), IdAdvance, tr("Advance"));
+    m_advance->setMaxLength(2);
+    m_advance->setValidator(new QIntValidator(0, 99, m_advance));
+    m_advance->setMaximumWidth(36);
+    m_unit = named(new QComboBox(this), IdAdvanceUnit, tr("Advance unit"));
+    m_unit->addItems({tr("Day(s)"), tr("Hour(s)"), tr("Minute(s)")});
+    m_inAdvance = named(new QLabel(tr("in advance"), this), IdInAdvance, tr("in advance"));
+    notifyRow->addWidget(m_notify);
+    notifyRow->addWidget(m_advance);
+    notifyRow->addWidget(m_unit);
+    notifyRow->addWidget(m_inAdvance);
+    notifyRow->addStretch();
+    top->addLayout(notifyRow);
+
+    auto *ruleBox = new QGroupBox(tr("Occurrence"), this);
+    auto *rl = new QGridLayout(ruleBox);
+    m_rules = new QButtonGroup(this);
+    const int ruleIds[] = {IdEvery, IdNthWeekday, IdAnnually};
+    const QString ruleCaptions[] = {tr("Occur every"), tr("Occur on the"), tr("Occur annually")};
+    for (int i = 0; i < 3; ++i) {
+        auto *radio = named(new QRadioButton(ruleCaptions[i], ruleBox), ruleIds[i], ruleCaptions[i]);
+        m_ruleRadios.push_back(radio);
+        m_rules->addButton(radio, i);
+        rl->addWidget(radio, i, 0);
+    }
+    m_every = named(new QLineEdit(ruleBox), IdEveryCount, tr("Occur every how many"));
+    m_every->setMaxLength(2);
+    m_every->setValidator(new QIntValidator(0, 99, m_every));
+    m_every->setMaximumWidth(36);
+    m_everyUnit = named(new QComboBox(ruleBox), IdEveryUnit, tr("Occur every unit"));
+    m_everyUnit->addItems({tr("Days"), tr("Weeks"), tr("Months")});
+    rl->addWidget(m_every, 0, 1);
+    rl->addWidget(m_everyUnit, 0, 2);
+    top->addWidget(ruleBox);
+
+    auto *bottom = new QHBoxLayout;
+    m_saveToLabel = named(new QLabel(tr("Save &to:"), this), IdSaveToLabel, tr("Save to"));
+    m_saveTo = named(new QComboBox(this), IdSaveTo, tr("Save to"));
+    m_saveToLabel->setBuddy(m_saveTo);
+    bottom->addWidget(m_saveToLabel);
+    bottom->addWidget(m_saveTo, 1);
+    auto *colourLabel = new QLabel(tr("Background color"), this);
+    m_swatch = new ColourSwatch(this, IdColour);
+    m_swatch->setAccessibleName(tr("Background color"));
+    m_chooseColour = named(new QPushButton(tr("..."), this), IdChooseColour, tr("Choose background color"));
+    m_chooseColour->setMaximumWidth(32);
+    bottom->addWidget(colourLabel);
+    bottom->addWidget(m_swatch);
+    bottom->addWidget(m_chooseColour);
+    top->addLayout(bottom);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    auto *save = named(new QPushButton(tr("&Save"), this), IdSave, tr("Save"));
+    save->setDefault(true);
+    auto *cancel = named(new QPushButton(tr("Cancel"), this), IdCancel, tr("Cancel"));
+    buttons->addWidget(save);
+    buttons->addWidget(cancel);
+    top->addLayout(buttons);
+
+    connect(save, &QPushButton::clicked, this, &CRecurringOccasionDialog::save);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_notify, &QCheckBox::toggled, this, [this] { updateEnabling(); });
+    connect(m_timeOn, &QCheckBox::toggled, m_time, &QWidget::setEnabled);
+    connect(m_endOn, &QCheckBox::toggled, m_end, &QWidget::setEnabled);
+    connect(m_categories, &QButtonGroup::idClicked, this, [this] {
+        updateEnabling();
+        updateMessageColour();
+    });
+    connect(m_rules, &QButtonGroup::idClicked, this, [this] { ruleChanged(); });
+    connect(m_start, &QDateEdit::dateChanged, this, [this] { startChanged(); });
+    connect(m_custom, &QComboBox::currentIndexChanged, this, [this] { updateMessageColour(); });
+    connect(m_saveTo, &QComboBox::activated, this, [this] {
+        const FolderSet folders = FolderSet::fromConfig(m_ctx.config);
+        const int index = m_saveTo->currentData(kIsUserRole).toBool()
+                              ? 0
+                              : folders.indexOfId(m_saveTo->currentData(kIdRole).toInt()).value_or(0);
+        fillCustomList(index, 0);
+    });
+    connect(m_chooseColour, &QPushButton::clicked, this, [this] {
+        const QColor chosen = QColorDialog::getColor(m_colour ? colourFromRef(*m_colour) : Qt::white, this,
+                                                     tr("Background color"));
+        if (chosen.isValid())
+            setColour(colourRefOf(chosen));
+    });
+}
+
+void CRecurringOccasionDialog::setColour(std::optional<std::uint32_t> colour)
+{
+    m_colour = colour;
+    m_swatch->setColour(colour.value_or(0xFFFFFF));
+}
+
+void CRecurringOccasionDialog::fill()
+{
+    const RecurringInput &in = m_form.initial();
+    m_start->setDate(toQDate(in.start));
+    m_end->setDate(toQDate(in.end));
+    m_endOn->setChecked(in.endOn);
+    m_end->setEnabled(in.endOn);
+    m_time->setTime(QTime(in.hour, in.minute));
+    m_timeOn->setChecked(in.timeOn);
+    m_time->setEnabled(in.timeOn);
+    m_message->setPlainText(fromCp1252(in.message));
+    m_radios[static_cast<std::size_t>(in.categoryRadio)]->setChecked(true);
+    m_years->setText(QString::fromStdString(in.years));
+    m_notify->setChecked(in.notifyOn);
+    m_advance->setText(QString::fromStdString(in.advance));
+    m_unit->setCurrentIndex(in.advanceUnit);
+    m_ruleRadios[static_cast<std::size_t>(in.rule)]->setChecked(true);
+    m_every->setText(QString::fromStdString(in.every));
+    m_everyUnit->setCurrentIndex(in.unit);
+    for (const FolderChoice &c : m_form.saveToChoices()) {
+        m_saveTo->addItem(fromCp1252(c.label));
+        m_saveTo->setItemData(m_saveTo->count() - 1, c.sharedId, kIdRole);
+        m_saveTo->setItemData(m_saveTo->count() - 1, c.index == 0, kIsUserRole);
+        if (c.index == in.saveToIndex)
+            m_saveTo->setCurrentIndex(m_saveTo->count() - 1);
+    }
+    const bool several = m_saveTo->count() > 1;
+    m_saveTo->setVisible(several);
+    m_saveToLabel->setVisible(several);
+    m_saveTo->setEnabled(m_form.saveToEnabled());
+    m_saveToLabel->setEnabled(m_form.saveToEnabled());
+    fillCustomList(in.saveToIndex, in.customCode);
+    std::optional<std::uint32_t> stored;
+    if (m_form.editing()) {
+        const ColourValue c = GetRecurringColour(m_ctx.config.occasionFolder(), m_form.id());
+        if (c != kNoColour)
+            stored = c;
+    }
+    setColour(stored);
+    startChanged();
+    updateEnabling();
+    m_message->setFocus();
+}
+
+void CRecurringOccasionDialog::fillCustomList(int folderIndex, char select)
+{
+    const QSignalBlocker block(m_custom);
+    m_custom->clear();
+    const std::filesystem::path path = FolderSet::fromConfig(m_ctx.config).pathOf(folderIndex);
+    if (!path.empty()) {
+        for (const CustomCategoryEntry &e : listCustomCategories(path)) {
+            m_custom->addItem(fromCp1252(e.record.name), static_cast<int>(static_cast<unsigned char>(e.record.code)));
+            if (categoryUpper(e.record.code) == categoryUpper(select))
+                m_custom->setCurrentIndex(m_custom->count() - 1);
+        }
+    }
+    updateMessageColour();
+}
+
+RecurringInput CRecurringOccasionDialog::input() const
+{
+    RecurringInput in;
+    in.start = fromQDate(m_start->date());
+    in.endOn = m_endOn->isChecked();
+    in.end = fromQDate(m_end->date());
+    in.timeOn = m_timeOn->isChecked();
+    in.hour = m_time->time().hour();
+    in.minute = m_time->time().minute();
+    in.message = toCp1252(m_message->toPlainText());
+    in.categoryRadio = std::max(0, m_categories->checkedId());
+    in.customCode = m_custom->currentIndex() >= 0 ? static_cast<char>(m_custom->currentData().toInt()) : 0;
+    in.years = m_years->text().toStdString();
+    in.notifyOn = m_notify->isChecked();
+    in.advance = m_advance->text().toStdString();
+    in.advanceUnit = std::max(0, m_unit->currentIndex());
+    in.rule = std::max(0, m_rules->checkedId());
+    in.every = m_every->text().toStdString();
+    in.unit = std::max(0, m_everyUnit->currentIndex());
+    const FolderSet folders = FolderSet::fromConfig(m_ctx.config);
+    in.saveToIndex = m_saveTo->currentData(kIsUserRole).toBool()
+                         ? 0
+                         : folders.indexOfId(m_saveTo->currentData(kIdRole).toInt()).value_or(-1);
+    return in;
+}
+
+void CRecurringOccasionDialog::ruleChanged()
+{
+    const RecurringInput in = input();
+    const int radio = RecurringForm::categoryForRule(in.categoryRadio, in.rule);
+    if (radio != in.categoryRadio)
+        m_radios[static_cast<std::size_t>(radio)]->setChecked(true);
+    updateEnabling();
+    updateMessageColour();
+}
+
+void CRecurringOccasionDialog::startChanged()
+{
+    const QString caption =
+        fromCp1252(RecurringForm::nthWeekdayCaption(fromQDate(m_start->date()), m_ctx.config.record.Language));
+    m_ruleRadios[1]->setText(caption);
+    m_ruleRadios[1]->setAccessibleName(caption);
+}
+
+void CRecurringOccasionDialog::updateEnabling()
+{
+    const RecurringInput in = input();
+    const bool advance = in.notifyOn;
+    m_advance->setEnabled(advance);
+    m_unit->setEnabled(advance);
+    m_inAdvance->setEnabled(advance);
+    m_every->setEnabled(RecurringForm::everyEnabled(in.rule));
+    m_everyUnit->setEnabled(RecurringForm::everyEnabled(in.rule));
+    m_radios[0]->setEnabled(RecurringForm::birthdayAllowed(in.rule));
+    m_radios[1]->setEnabled(RecurringForm::birthdayAllowed(in.rule));
+    m_years->setEnabled(RecurringForm::yearsEnabled(in.categoryRadio));
+    m_custom->setEnabled(in.categoryRadio == kCustomCategoryRadio);
+}
+
+void CRecurringOccasionDialog::updateMessageColour()
+{
+    if (!m_ctx.config.record.UseOccasionColors)
+        return;
+    const RecurringInput in = input();
+    const ConfigRecord &c = m_ctx.config.record;
+    const CategoryColors colours{c.AnniversaryColor, c.BirthdayColor, c.SpecialColor,
+                                 c.MeetingColor,     c.OthersColor,   c.CustomTextColor};
+    const FolderSet folders = FolderSet::fromConfig(m_ctx.config);
+    QPalette p = m_message->palette();
+    p.setColor(QPalette::Text, colourFromRef(CategoryColor(categoryForRadio(in.categoryRadio, in.customCode),
+                                                           folders.pathOf(std::max(0, in.saveToIndex)), colours)));
+    m_message->setPalette(p);
+}
+
+void CRecurringOccasionDialog::save()
+{
+    if (!cp1252Exactly(m_message->toPlainText())) {
+        showMessage(kNotCp1252);
+        m_message->setFocus();
+        return;
+    }
+    m_saved = m_form.save(input());
+    if (!m_saved.result.ok) {
+        if (!m_saved.result.message.empty())
+            showMessage(m_saved.result.message);
+        QWidget *focus = nullptr;
+        switch (m_saved.focus) {
+        case RecurringField::Start: focus = m_start; break;
+        case RecurringField::End: focus = m_end; break;
+        case RecurringField::Time: focus = m_time; break;
+        case RecurringField::Message: focus = m_message; break;
+        case RecurringField::Advance: focus = m_advance; break;
+        case RecurringField::Every: focus = m_every; break;
+        case RecurringField::SaveTo: focus = m_saveTo; break;
+        case RecurringField::Category: focus = m_custom; break;
+        case RecurringField::None: break;
+        }
+        if (focus)
+            focus->setFocus();
+        return;
+    }
+    // The colour belongs to the id the save wrote; a new record also clears
+    // whatever an earlier record of the same id left there.
+    if (m_colour || !m_form.editing()) {
+        if (!SetRecurringColour(m_ctx.config.occasionFolder(), m_saved.savedId, m_colour.value_or(kNoColour)))
+            showMessage(DbMessage::CouldNotOpen);
+    }
+    m_ctx.remember(m_saved.last);
+    if (m_ctx.postReload)
+        m_ctx.postReload();
+    accept();
+}
+
+int CRecurringOccasionDialog::exec()
+{
+    if (!m_form.loadMessage().empty())
+        showMessage(m_form.loadMessage());
+    return QDialog::exec();
+}
+
+} // namespace vt
