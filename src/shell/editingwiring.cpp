@@ -148,7 +148,7 @@ void EditingWiring::removeOccasions(const TileCommandRequest &r)
         reloadDay(r.day);
         return;
     }
-    CRemoveOccasionsDialog::Chosen chosen;
+    RemoveChoice chosen;
     if (r.target) {
         chosen.kind = r.target->source == LineSource::Annual ? PairKind::Annual : PairKind::Year;
         chosen.recordOffset = r.target->record.recordOffset;

@@ -25,7 +25,7 @@ W *named(W *w, int id, const QString &accessible)
 } // namespace
 
 CRemoveOccasionsDialog::CRemoveOccasionsDialog(const EditingContext &context, int year, int month, int day,
-                                               Chosen chosen, QWidget *parent)
+                                               RemoveChoice chosen, QWidget *parent)
     : QDialog(parent), m_ctx(context), m_year(year)
 {
     setObjectName(QString::number(kResourceId));

@@ -17,18 +17,19 @@ namespace vt {
 // record offset of that store (the line a tile had chosen). A list of
 // exactly one item removes it at once: removeAtOnce() tells the caller,
 // which then does not show the dialog.
+// The item to show chosen: a record offset in the year's or annual store.
+struct RemoveChoice {
+    PairKind kind = PairKind::Year;
+    std::int64_t recordOffset = -1;
+};
+
 class CRemoveOccasionsDialog : public QDialog {
     Q_OBJECT
 public:
     enum ControlId { IdList = 1220, IdRemove = 1073, IdSelectAll = 1221, IdDeselectAll = 1222, IdCancel = 2 };
     static constexpr int kResourceId = 208;
 
-    struct Chosen {
-        PairKind kind = PairKind::Year;
-        std::int64_t recordOffset = -1;
-    };
-
-    CRemoveOccasionsDialog(const EditingContext &context, int year, int month, int day, Chosen chosen = {},
+    CRemoveOccasionsDialog(const EditingContext &context, int year, int month, int day, RemoveChoice chosen = {},
                            QWidget *parent = nullptr);
 
     const std::vector<RemoveItem> &items() const { return m_items; }
