@@ -104,9 +104,8 @@ std::vector<TileMenuItem> tileMenu(const TileMenuState &s)
         add(TileCmd::EditOccasion, "&Edit Occasion", true);
 
     const bool oneLine = line != nullptr;
-    const bool removeEnabled =
-        usable && hasLines && s.linesLaidOut && !todayLocked &&
-        (oneLine ? lineUsable : s.tile->listedCount() > 1);
+    const bool removeEnabled = usable && hasLines && s.linesLaidOut && !todayLocked &&
+                               (oneLine ? lineUsable : s.tile->listedCount() > 1);
     add(TileCmd::RemoveOccasions, oneLine ? "Remove Occasion" : "&Remove Occasions", removeEnabled);
 
     add(TileCmd::TimeSpan, "&Time Span", usable, true);

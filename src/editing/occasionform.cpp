@@ -34,7 +34,7 @@ bool birthdayOrAnniversary(int radio)
 
 int unitFlags(AdvanceUnit unit)
 {
-    return unit == AdvanceUnit::Hours ? DateFlag::AdvanceInHours
+    return unit == AdvanceUnit::Hours     ? DateFlag::AdvanceInHours
            : unit == AdvanceUnit::Minutes ? DateFlag::AdvanceInMinutes
                                           : 0;
 }
@@ -42,12 +42,9 @@ int unitFlags(AdvanceUnit unit)
 PairLocation pairOf(const std::filesystem::path &folder, PairKind kind, int year)
 {
     switch (kind) {
-    case PairKind::Annual:
-        return PairLocation::annual(folder);
-    case PairKind::Monthly:
-        return PairLocation::monthly(folder);
-    case PairKind::Year:
-        break;
+    case PairKind::Annual: return PairLocation::annual(folder);
+    case PairKind::Monthly: return PairLocation::monthly(folder);
+    case PairKind::Year: break;
     }
     return PairLocation::ofYear(folder, year);
 }
@@ -96,7 +93,8 @@ void OccasionForm::startNew(int folderIndex, int month, int day)
     in.hour = now ? now->hour : 0;
     in.minute = now ? now->minute : 0;
     in.timeOn = m_env.last.timeGiven;
-    in.categoryRadio = m_env.last.category >= 0 && m_env.last.category <= kCustomCategoryRadio ? m_env.last.category : 0;
+    in.categoryRadio = m_env.last.category >= 0 && m_env.last.category <= kCustomCategoryRadio ? m_env.last.category
+                                                                                               : 0;
     in.saveToIndex = m_folder;
     in.advance = "0";
     in.occur = birthdayOrAnniversary(in.categoryRadio) ? 1 : 0;

@@ -42,7 +42,7 @@ struct OccasionInput {
     bool notifyOn = false;
     std::string advance = "0";
     AdvanceUnit unit = AdvanceUnit::Days;
-    int occur = 0; // 0 this year only (monthly: the nth weekday), 1 every year (monthly: on the day)
+    int occur = 0;       // 0 this year only (monthly: the nth weekday), 1 every year (monthly: on the day)
     int saveToIndex = 0; // the folder index of the chosen "Save to" entry
     int categoryRadio = 0;
     char customCode = 0;

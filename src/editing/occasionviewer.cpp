@@ -54,9 +54,8 @@ bool birthdayOrAnniversary(char code)
 DbResult deleteShown(const PairLocation &pair, std::int64_t offset, const OccasionRecord &expected, int year)
 {
     if (pair.kind == PairKind::Year || pair.kind == PairKind::Annual) {
-        const DbResult at = deleteByOffsets(pair.folder, year,
-                                            {OffsetDeletion{pair.kind, offset, expected.date, expected.message,
-                                                            expected.category}});
+        const DbResult at = deleteByOffsets(
+            pair.folder, year, {OffsetDeletion{pair.kind, offset, expected.date, expected.message, expected.category}});
         if (!at.ok)
             return at;
         if (at.count > 0)
@@ -67,16 +66,11 @@ DbResult deleteShown(const PairLocation &pair, std::int64_t offset, const Occasi
                r.notify == expected.notify;
     });
     switch (status) {
-    case DeleteStatus::Removed:
-        return DbResult::success(1);
-    case DeleteStatus::NotFound:
-        return DbResult::failure(DbMessage::OccasionNotDeleted);
-    case DeleteStatus::CouldNotOpen:
-        return DbResult::failure(DbMessage::CouldNotOpen);
-    case DeleteStatus::TempFailed:
-        return DbResult::failure(DbMessage::TempFileFailed);
-    case DeleteStatus::WriteFailed:
-        break;
+    case DeleteStatus::Removed: return DbResult::success(1);
+    case DeleteStatus::NotFound: return DbResult::failure(DbMessage::OccasionNotDeleted);
+    case DeleteStatus::CouldNotOpen: return DbResult::failure(DbMessage::CouldNotOpen);
+    case DeleteStatus::TempFailed: return DbResult::failure(DbMessage::TempFileFailed);
+    case DeleteStatus::WriteFailed: break;
     }
     return DbResult::failure(DbMessage::CouldNotAlter);
 }
@@ -172,8 +166,8 @@ std::vector<RemoveItem> listRemovable(const std::filesystem::path &userFolder, i
 {
     std::vector<RemoveItem> out;
     for (const PairKind kind : {PairKind::Year, PairKind::Annual}) {
-        const PairLocation pair =
-            kind == PairKind::Year ? PairLocation::ofYear(userFolder, year) : PairLocation::annual(userFolder);
+        const PairLocation pair = kind == PairKind::Year ? PairLocation::ofYear(userFolder, year)
+                                                         : PairLocation::annual(userFolder);
         const auto bytes = readPair(pair);
         if (!bytes)
             continue;
@@ -247,8 +241,8 @@ DbResult removeLine(const FolderSet &folders, int year, const OccasionLineRef &l
     if (line.source == 'M' && (flags & DateFlag::MonthlyByWeekday)) {
         // The listed line carries the record's offset; its stored stamp is
         // taken from there while the record is still the listed one.
-        const auto bytes = readPair(PairLocation::monthly(path), line.folder == 0 ? PairRead::Repairing
-                                                                                  : PairRead::ReadOnly);
+        const auto bytes = readPair(PairLocation::monthly(path),
+                                    line.folder == 0 ? PairRead::Repairing : PairRead::ReadOnly);
         if (!bytes || line.recordOffset < 0 ||
             line.recordOffset + static_cast<std::int64_t>(MonthlyOccasionRecord::kSize) >
                 static_cast<std::int64_t>(bytes->records.size()))

@@ -64,10 +64,10 @@ RecurringForm RecurringForm::open(OccasionFormEnv env, int folderIndex, std::int
     in.hour = now ? now->hour : 0;
     in.minute = now ? now->minute : 0;
     in.timeOn = form.m_env.last.timeGiven;
-    in.categoryRadio = categoryForRule(
-        form.m_env.last.category >= 0 && form.m_env.last.category <= kCustomCategoryRadio ? form.m_env.last.category
-                                                                                           : 0,
-        in.rule);
+    in.categoryRadio = categoryForRule(form.m_env.last.category >= 0 && form.m_env.last.category <= kCustomCategoryRadio
+                                           ? form.m_env.last.category
+                                           : 0,
+                                       in.rule);
     form.m_folder = 0;
     for (const FolderChoice &c : form.m_env.folders.saveToChoices(RecurringText::UserFolder, id == 0)) {
         if (c.index == folderIndex)
@@ -155,8 +155,8 @@ std::optional<RecurringRecord> RecurringForm::build(const RecurringInput &input,
     RecurringRecord r;
     // Every stamp is built from local fields inside the 32-bit range; the
     // time of day sits on a fixed winter day, so summer time never moves it.
-    const auto start = makeTimeStamp32(in.start.year, in.start.month, in.start.day,
-                                       in.timeOn ? in.hour : 0, in.timeOn ? in.minute : 0, 0);
+    const auto start = makeTimeStamp32(in.start.year, in.start.month, in.start.day, in.timeOn ? in.hour : 0,
+                                       in.timeOn ? in.minute : 0, 0);
     if (!start)
         return refuse(OccasionText::InvalidDate, RecurringField::Start);
     const CalendarDay endDay = in.endOn ? in.end : in.start;

@@ -123,7 +123,7 @@ int runCalendar(int argc, char *argv[])
                                 }};
     startUpConfiguration(config, env, programFolder);
     CalendarWindowHolder calendar(frame, config, systemClock(), registry, env.paths.resources);
-    EditingWiring editing(frame, config, systemClock(), registry);
+    EditingWiring editing(&frame, config, systemClock(), registry);
     calendar.sheetMade.push_back([&editing](CCalendarSheet *sheet) { editing.attach(sheet); });
 
     // The first full scan, after the configuration is known.

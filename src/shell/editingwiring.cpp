@@ -22,21 +22,28 @@ namespace {
 
 OccasionLineRef refOf(const TileLine &line)
 {
-    return {line.folder, line.source, line.date, line.message, line.category, line.record.recordOffset,
+    return {line.folder,
+            line.source,
+            line.date,
+            line.message,
+            line.category,
+            line.record.recordOffset,
             line.record.recurringId};
 }
 
 } // namespace
 
-EditingWiring::EditingWiring(CMainFrame &frame, ConfigState &config, const Clock &clock, Registry &registry,
+EditingWiring::EditingWiring(CMainFrame *frame, ConfigState &config, const Clock &clock, Registry &registry,
                              QObject *parent)
     : QObject(parent), m_ctx{config, clock, registry, [] {
                                  if (!postMessage(kMainWindowTitle, {Msg::Reload, 0, 0}))
                                      qCDebug(lcFrame) << "the reload after an edit could not be posted";
                              }}
 {
-    frame.setTodayListsAvailable(true);
-    connect(&frame, &CMainFrame::windowCommand, this, [this](int id) {
+    if (!frame)
+        return;
+    frame->setTodayListsAvailable(true);
+    connect(frame, &CMainFrame::windowCommand, this, [this](int id) {
         if (id == FrameCmd::TodayAll || id == FrameCmd::TodayNotifications)
             showTodayList(id);
     });
@@ -54,8 +61,7 @@ void EditingWiring::attach(CCalendarSheet *sheet)
     sheet->setTileCommandHandler(TileCmd::AddOccasion, [this](const TileCommandRequest &r) { addOccasion(r); });
     sheet->setTileCommandHandler(TileCmd::ViewOccasions, [this](const TileCommandRequest &r) { viewOccasions(r); });
     sheet->setTileCommandHandler(TileCmd::EditOccasion, [this](const TileCommandRequest &r) { editOccasion(r); });
-    sheet->setTileCommandHandler(TileCmd::RemoveOccasions,
-                                 [this](const TileCommandRequest &r) { removeOccasions(r); });
+    sheet->setTileCommandHandler(TileCmd::RemoveOccasions, [this](const TileCommandRequest &r) { removeOccasions(r); });
     sheet->setCommandHandler(CCalendarSheet::MenuNewOccasion, [this] { newOccasionFromMenu(); });
 }
 
@@ -92,8 +98,9 @@ void EditingWiring::viewOccasions(const TileCommandRequest &r)
 {
     const ConfigRecord &cfg = m_ctx.config.record;
     const QString caption = fromCp1252(viewerCaption(cfg.DateOrder == 1, r.month, r.day, r.year, cfg.Language));
-    COccasionsViewer viewer(m_ctx, {r.year, r.month, r.day, ViewerMode::All}, caption, true,
-                            [this] { return todayListsVisible(); }, m_sheet);
+    COccasionsViewer viewer(
+        m_ctx, {r.year, r.month, r.day, ViewerMode::All}, caption, true, [this] { return todayListsVisible(); },
+        m_sheet);
     viewer.exec();
     if (viewer.changed())
         reloadDay(r.day);
@@ -106,8 +113,7 @@ void EditingWiring::editOccasion(const TileCommandRequest &r)
     const OccasionLineRef line = refOf(*r.target);
     const EditTarget target = editTargetOf(line);
     switch (target.kind) {
-    case EditTarget::Kind::None:
-        return;
+    case EditTarget::Kind::None: return;
     case EditTarget::Kind::Recurring: {
         CRecurringOccasionDialog dlg(m_ctx, line.folder, line.recurringId, m_sheet);
         if (dlg.exec() == QDialog::Accepted && m_sheet)
@@ -116,15 +122,14 @@ void EditingWiring::editOccasion(const TileCommandRequest &r)
     }
     case EditTarget::Kind::Monthly: {
         std::unique_ptr<COccasionDialog> dlg(COccasionDialog::forMonthly(m_ctx, line.folder, target.packedDate,
-                                                                         line.message, line.category, r.year,
-                                                                         m_sheet));
+                                                                         line.message, line.category, r.year, m_sheet));
         if (dlg->exec() == QDialog::Accepted)
             reloadDay(r.day);
         return;
     }
     case EditTarget::Kind::Dated: {
-        std::unique_ptr<COccasionDialog> dlg(COccasionDialog::forContent(
-            m_ctx, line.folder, target.pair, line.date, line.message, line.category, r.year, m_sheet));
+        std::unique_ptr<COccasionDialog> dlg(COccasionDialog::forContent(m_ctx, line.folder, target.pair, line.date,
+                                                                         line.message, line.category, r.year, m_sheet));
         if (dlg->exec() == QDialog::Accepted)
             reloadDay(r.day);
         return;
@@ -136,11 +141,11 @@ void EditingWiring::removeOccasions(const TileCommandRequest &r)
 {
     if (r.removal.removeAtOnce && r.target) {
         const std::filesystem::path userFolder = m_ctx.config.occasionFolder();
-        const DbResult result =
-            removeLine(FolderSet::fromConfig(m_ctx.config), r.year, refOf(*r.target), [&userFolder](std::int32_t id) {
-                if (!SetRecurringColour(userFolder, id, kNoColour))
-                    showMessage(DbMessage::CouldNotOpen);
-            });
+        const DbResult result = removeLine(FolderSet::fromConfig(m_ctx.config), r.year, refOf(*r.target),
+                                           [&userFolder](std::int32_t id) {
+                                               if (!SetRecurringColour(userFolder, id, kNoColour))
+                                                   showMessage(DbMessage::CouldNotOpen);
+                                           });
         if (!result.ok)
             showMessage(result.message.empty() ? DbMessage::OccasionNotDeleted : result.message);
         else

@@ -20,7 +20,8 @@ struct TileCommandRequest;
 class EditingWiring : public QObject {
     Q_OBJECT
 public:
-    EditingWiring(CMainFrame &frame, ConfigState &config, const Clock &clock, Registry &registry,
+    // Without a frame (tests) there are no today lists.
+    EditingWiring(CMainFrame *frame, ConfigState &config, const Clock &clock, Registry &registry,
                   QObject *parent = nullptr);
     ~EditingWiring() override;
 

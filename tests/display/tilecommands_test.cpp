@@ -72,16 +72,16 @@ TEST(TileCommands, EntriesFollowTheChosenLine)
         {"several, one chosen", tileWith({tileLine("a", 'C'), tileLine("b", 'C')}), 1, false, true, true,
          "Remove Occasion", false, 1},
         // The only listed line is acted on, never the not-listed one before it.
-        {"one listed beside a recurring", tileWith({tileLine("r", 'R', 0, true), tileLine("a", 'C')}), -1, false,
-         true, true, "Remove Occasion", true, 1},
+        {"one listed beside a recurring", tileWith({tileLine("r", 'R', 0, true), tileLine("a", 'C')}), -1, false, true,
+         true, "Remove Occasion", true, 1},
         {"weekly line", tileWith({tileLine("w", 'W')}), 0, false, false, false, "Remove Occasion", true, 0},
-        {"read-only shared folder", tileWith({tileLine("s", 'C', 1)}), 0, false, false, false, "Remove Occasion",
-         true, 0},
+        {"read-only shared folder", tileWith({tileLine("s", 'C', 1)}), 0, false, false, false, "Remove Occasion", true,
+         0},
         // A chosen recurring line among several goes at once: the list
         // cannot show it.
-        {"recurring chosen among several", tileWith({tileLine("r", 'R', 0, true), tileLine("a", 'C'),
-                                                     tileLine("b", 'C')}),
-         0, false, true, true, "Remove Occasion", true, 0},
+        {"recurring chosen among several",
+         tileWith({tileLine("r", 'R', 0, true), tileLine("a", 'C'), tileLine("b", 'C')}), 0, false, true, true,
+         "Remove Occasion", true, 0},
         {"today list open", tileWith({tileLine("a", 'C')}), -1, true, true, false, "Remove Occasion", true, 0},
     };
     for (const Case &c : cases) {

@@ -73,7 +73,18 @@ TEST_F(OccasionFormTest, NewOccasionsLandInTheirPairWithTheirBytes)
     const Case cases[] = {
         // A birthday with a count of 30 shown in 2005 keeps the birth year + 3000.
         {"birthday", 0, 1, false, AdvanceUnit::Days, false, "30", 3, 15, "yearly", {4975, 3, 15, 0, 0, 0}, 0},
-        {"birthday without count", 0, 1, false, AdvanceUnit::Days, false, "", 3, 15, "yearly", {2999, 3, 15, 0, 0, 0}, 0},
+        {"birthday without count",
+         0,
+         1,
+         false,
+         AdvanceUnit::Days,
+         false,
+         "",
+         3,
+         15,
+         "yearly",
+         {2999, 3, 15, 0, 0, 0},
+         0},
         // 29 February without a count goes to a leap year below 3000.
         {"29 February", 0, 1, false, AdvanceUnit::Days, false, "", 2, 29, "yearly", {2996, 2, 29, 0, 0, 0}, 0},
         {"timed meeting", 3, 0, true, AdvanceUnit::Days, true, "", 7, 1, "vtcal2005", {2005, 7, 1, 9, 30, 1}, 3},
@@ -158,7 +169,8 @@ TEST_F(OccasionFormTest, RefusalsNameTheFieldAndWriteNothing)
         OccasionField field;
     };
     const Case cases[] = {
-        {"empty message", [](OccasionInput &in) { in.message = "   "; }, OccasionText::NoMessage, OccasionField::Message},
+        {"empty message", [](OccasionInput &in) { in.message = "   "; }, OccasionText::NoMessage,
+         OccasionField::Message},
         {"years 0 is fine", [](OccasionInput &in) { in.years = "0"; }, nullptr, OccasionField::None},
         {"years 1000", [](OccasionInput &in) { in.years = "1000"; }, OccasionText::YearsRange, OccasionField::Years},
         {"years text", [](OccasionInput &in) { in.years = "x"; }, OccasionText::YearsRange, OccasionField::Years},

@@ -108,7 +108,11 @@ TEST_F(RecurringFormTest, ChecksInTheirOrder)
              in.end = {2005, 3, 1};
          },
          RecurringText::StartAfterEnd},
-        {"end before start unchecked", [](RecurringInput &in) { in.end = {2005, 3, 1}; }, nullptr},
+        {"end before start unchecked",
+         [](RecurringInput &in) {
+             in.end = {2005, 3, 1};
+         },
+         nullptr},
         {"end on the start day", [](RecurringInput &in) { in.endOn = true, in.end = in.start; }, nullptr},
         {"no message", [](RecurringInput &in) { in.message = " "; }, OccasionText::NoMessage},
         {"every 0", [](RecurringInput &in) { in.every = "0"; }, RecurringText::EveryZero},
@@ -124,7 +128,11 @@ TEST_F(RecurringFormTest, ChecksInTheirOrder)
              in.advance = "100";
          },
          RecurringText::EveryRange},
-        {"start after 2037", [](RecurringInput &in) { in.start = {2038, 6, 1}; }, OccasionText::InvalidDate},
+        {"start after 2037",
+         [](RecurringInput &in) {
+             in.start = {2038, 6, 1};
+         },
+         OccasionText::InvalidDate},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

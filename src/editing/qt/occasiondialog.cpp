@@ -62,19 +62,20 @@ COccasionDialog::COccasionDialog(const EditingContext &context, OccasionForm for
 
 COccasionDialog *COccasionDialog::forNew(const EditingContext &ctx, int year, int month, int day, QWidget *parent)
 {
-    return new COccasionDialog(
-        ctx, OccasionForm::newOccasion(ctx.formEnv(year), ctx.config.record.LastSaveTo, month, day), parent);
+    return new COccasionDialog(ctx,
+                               OccasionForm::newOccasion(ctx.formEnv(year), ctx.config.record.LastSaveTo, month, day),
+                               parent);
 }
 
-COccasionDialog *COccasionDialog::forRecord(const EditingContext &ctx, int folder, PairKind kind,
-                                            std::int64_t offset, int year, QWidget *parent)
+COccasionDialog *COccasionDialog::forRecord(const EditingContext &ctx, int folder, PairKind kind, std::int64_t offset,
+                                            int year, QWidget *parent)
 {
     return new COccasionDialog(ctx, OccasionForm::byOffset(ctx.formEnv(year), folder, kind, offset), parent);
 }
 
 COccasionDialog *COccasionDialog::forContent(const EditingContext &ctx, int folder, PairKind kind,
-                                             const DateValue &date, const std::string &message, char category,
-                                             int year, QWidget *parent)
+                                             const DateValue &date, const std::string &message, char category, int year,
+                                             QWidget *parent)
 {
     return new COccasionDialog(ctx, OccasionForm::byContent(ctx.formEnv(year), folder, kind, date, message, category),
                                parent);
@@ -83,8 +84,9 @@ COccasionDialog *COccasionDialog::forContent(const EditingContext &ctx, int fold
 COccasionDialog *COccasionDialog::forMonthly(const EditingContext &ctx, int folder, TimeStamp32 packedDate,
                                              const std::string &message, char category, int year, QWidget *parent)
 {
-    return new COccasionDialog(
-        ctx, OccasionForm::monthlyByContent(ctx.formEnv(year), folder, packedDate, message, category), parent);
+    return new COccasionDialog(ctx,
+                               OccasionForm::monthlyByContent(ctx.formEnv(year), folder, packedDate, message, category),
+                               parent);
 }
 
 void COccasionDialog::build()
@@ -199,9 +201,10 @@ void COccasionDialog::build()
     connect(m_occur, &QComboBox::activated, this, [this] { occurChanged(); });
     connect(m_custom, &QComboBox::currentIndexChanged, this, [this] { updateMessageColour(); });
     connect(m_saveTo, &QComboBox::activated, this, [this] {
-        const auto index = m_saveTo->currentData(kIsUserRole).toBool()
-                               ? std::optional<int>(0)
-                               : m_ctx.formEnv(m_form.shownYear()).folders.indexOfId(m_saveTo->currentData(kUserRole).toInt());
+        const auto index =
+            m_saveTo->currentData(kIsUserRole).toBool()
+                ? std::optional<int>(0)
+                : m_ctx.formEnv(m_form.shownYear()).folders.indexOfId(m_saveTo->currentData(kUserRole).toInt());
         fillCustomList(index.value_or(0), 0);
     });
     connect(m_years, &QLineEdit::editingFinished, this, [this] { yearsLeft(); });
@@ -334,7 +337,8 @@ void COccasionDialog::updateMessageColour()
                                  c.MeetingColor,     c.OthersColor,   c.CustomTextColor};
     const FolderSet folders = FolderSet::fromConfig(m_ctx.config);
     QPalette p = m_message->palette();
-    p.setColor(QPalette::Text, colourFromRef(CategoryColor(code, folders.pathOf(std::max(0, in.saveToIndex)), colours)));
+    p.setColor(QPalette::Text,
+               colourFromRef(CategoryColor(code, folders.pathOf(std::max(0, in.saveToIndex)), colours)));
     m_message->setPalette(p);
 }
 

@@ -64,11 +64,9 @@ public:
     static COccasionDialog *forRecord(const EditingContext &ctx, int folder, PairKind kind, std::int64_t offset,
                                       int year, QWidget *parent = nullptr);
     static COccasionDialog *forContent(const EditingContext &ctx, int folder, PairKind kind, const DateValue &date,
-                                       const std::string &message, char category, int year,
-                                       QWidget *parent = nullptr);
+                                       const std::string &message, char category, int year, QWidget *parent = nullptr);
     static COccasionDialog *forMonthly(const EditingContext &ctx, int folder, TimeStamp32 packedDate,
-                                       const std::string &message, char category, int year,
-                                       QWidget *parent = nullptr);
+                                       const std::string &message, char category, int year, QWidget *parent = nullptr);
 
     const OccasionForm &form() const { return m_form; }
     const OccasionSaveResult &saveResult() const { return m_saved; }

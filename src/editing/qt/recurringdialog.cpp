@@ -330,8 +330,8 @@ void CRecurringOccasionDialog::ruleChanged()
 
 void CRecurringOccasionDialog::startChanged()
 {
-    const QString caption =
-        fromCp1252(RecurringForm::nthWeekdayCaption(fromQDate(m_start->date()), m_ctx.config.record.Language));
+    const QString caption = fromCp1252(
+        RecurringForm::nthWeekdayCaption(fromQDate(m_start->date()), m_ctx.config.record.Language));
     m_ruleRadios[1]->setText(caption);
     m_ruleRadios[1]->setAccessibleName(caption);
 }
