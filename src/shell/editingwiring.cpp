@@ -16,6 +16,9 @@
 #include "platform/qt/logcategories.h"
 #include "platform/qt/qtstrings.h"
 #include "settings/configuration.h"
+#include "widgets/colourswatch.h"
+
+#include <QColorDialog>
 
 namespace vt {
 namespace {
@@ -62,6 +65,10 @@ void EditingWiring::attach(CCalendarSheet *sheet)
     sheet->setTileCommandHandler(TileCmd::ViewOccasions, [this](const TileCommandRequest &r) { viewOccasions(r); });
     sheet->setTileCommandHandler(TileCmd::EditOccasion, [this](const TileCommandRequest &r) { editOccasion(r); });
     sheet->setTileCommandHandler(TileCmd::RemoveOccasions, [this](const TileCommandRequest &r) { removeOccasions(r); });
+    sheet->setTileCommandHandler(TileCmd::SetBackground,
+                                 [this](const TileCommandRequest &r) { setDayColour(r, false); });
+    sheet->setTileCommandHandler(TileCmd::ClearBackground,
+                                 [this](const TileCommandRequest &r) { setDayColour(r, true); });
     sheet->setCommandHandler(CCalendarSheet::MenuNewOccasion, [this] { newOccasionFromMenu(); });
 }
 
@@ -160,6 +167,23 @@ void EditingWiring::removeOccasions(const TileCommandRequest &r)
     }
     CRemoveOccasionsDialog dlg(m_ctx, r.year, r.month, r.day, chosen, m_sheet);
     dlg.exec();
+    reloadDay(r.day);
+}
+
+void EditingWiring::setDayColour(const TileCommandRequest &r, bool clear)
+{
+    const std::filesystem::path folder = m_ctx.config.occasionFolder();
+    ColourValue colour = kNoColour;
+    if (!clear) {
+        const ColourValue now = GetDayColour(folder, r.year, r.month, r.day);
+        const QColor chosen =
+            QColorDialog::getColor(now == kNoColour ? QColor(Qt::white) : colourFromRef(now), m_sheet,
+                                   tr("Background color"), QColorDialog::DontUseNativeDialog);
+        // A cancelled dialog stores the colour as it was.
+        colour = chosen.isValid() ? colourRefOf(chosen) : now;
+    }
+    if (!SetDayColour(folder, r.year, r.month, r.day, colour))
+        showMessage(DbMessage::CouldNotOpen);
     reloadDay(r.day);
 }
 

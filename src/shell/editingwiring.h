@@ -14,7 +14,8 @@ class CMainFrame;
 struct TileCommandRequest;
 
 // The occasion editors in the program: the day tiles' Add, View, Edit and
-// Remove, the calendar menu's "New &Occasion", and the tray's today lists
+// Remove (and the tile's own background colour), the calendar menu's
+// "New &Occasion", and the tray's today lists
 // (one viewer, All or Notifications, kept by this object). Every change
 // posts the reload message and repaints the day it touched.
 class EditingWiring : public QObject {
@@ -40,6 +41,9 @@ private:
     void editOccasion(const TileCommandRequest &request);
     void removeOccasions(const TileCommandRequest &request);
     void newOccasionFromMenu();
+    // "Set Background Color" and "Clear Backgrouond Color": the day's own
+    // colour in bg<year>.vdb.
+    void setDayColour(const TileCommandRequest &request, bool clear);
     void reloadDay(int day);
 
     EditingContext m_ctx;

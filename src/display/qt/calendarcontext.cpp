@@ -1,5 +1,6 @@
 #include "display/qt/calendarcontext.h"
 
+#include "display/colourstore.h"
 #include "display/qt/daytile.h"
 #include "platform/clock.h"
 #include "platform/localtime.h"
@@ -21,6 +22,11 @@ void CalendarContext::completeMenuState(TileMenuState &state) const
     state.folderMayAlter.assign(1, true);
     for (const SharedFolderRecord &s : m_config.sharedFolders.items())
         state.folderMayAlter.push_back(s.canSave);
+    // The day's own colour, not a recurring occasion's that the tile also
+    // paints with.
+    state.hasOwnColour = state.tile && !state.tile->empty() &&
+                         GetDayColour(m_config.occasionFolder(), state.tile->year, state.tile->month, state.tile->day) !=
+                             kNoColour;
     state.handled.clear();
     for (const auto &[id, handler] : tileHandlers) {
         if (handler)

@@ -313,6 +313,13 @@ private slots:
         QCOMPARE(content.lines.size(), std::size_t(1));
         QCOMPARE(content.lines[0].message, std::string("Concert"));
 
+        // The day's own colour: the tile offers to clear it, and clears it.
+        QVERIFY(SetDayColour(user(), 2005, 3, 20, 0x0000FF));
+        QVERIFY(tile->menuState().hasOwnColour);
+        tile->runCommand(TileCmd::ClearBackground);
+        QCOMPARE(GetDayColour(user(), 2005, 3, 20), kNoColour);
+        QVERIFY(!tile->menuState().hasOwnColour);
+
         // The scan finds it due at its time.
         test::PlainScanHost host(user(), Registry::defaultFile());
         NotificationScan scan(host, clock);
