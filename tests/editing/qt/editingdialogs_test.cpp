@@ -24,6 +24,7 @@
 #include "editing/qt/occasionsviewer.h"
 #include "editing/qt/recurringdialog.h"
 #include "editing/qt/removeoccasionsdialog.h"
+#include "notify/framemessages.h"
 #include "notify/notificationscan.h"
 #include "platform/clock.h"
 #include "platform/localtime.h"
@@ -313,6 +314,18 @@ private slots:
         QCOMPARE(content.lines.size(), std::size_t(1));
         QCOMPARE(content.lines[0].message, std::string("Concert"));
 
+        // V on the tile opens the day's viewer.
+        QString viewerTitle;
+        QTimer::singleShot(0, this, [&] {
+            if (QWidget *w = QApplication::activeModalWidget()) {
+                viewerTitle = w->windowTitle();
+                w->close();
+            }
+        });
+        tile->setFocus();
+        QTest::keyClick(tile, Qt::Key_V);
+        QCOMPARE(viewerTitle, QStringLiteral("Occasions - March 20, 2005"));
+
         // The day's own colour: the tile offers to clear it, and clears it.
         QVERIFY(SetDayColour(user(), 2005, 3, 20, 0x0000FF));
         QVERIFY(tile->menuState().hasOwnColour);
@@ -328,6 +341,30 @@ private slots:
         clock.set(at(2005, 3, 20, 19, 30) + 5);
         scan.RunFullScan();
         QCOMPARE(host.entries.size(), std::size_t(1));
+    }
+
+    void todayListReadsTheCurrentYearWhateverIsShown()
+    {
+        QVERIFY(appendOccasion(PairLocation::ofYear(user(), 2005), dated(2005, 3, 16, "today")).ok);
+        QVERIFY(appendOccasion(PairLocation::ofYear(user(), 2009), dated(2009, 3, 16, "shown year")).ok);
+        config->DisplayedYear = 2009;
+        EditingWiring wiring(nullptr, *config, clock, *registry);
+        wiring.showTodayList(FrameCmd::TodayAll);
+        COccasionsViewer *viewer = wiring.todayViewer();
+        QVERIFY(viewer);
+        QVERIFY(wiring.todayListsVisible());
+        QCOMPARE(viewer->windowTitle(), QStringLiteral("Occasions - All"));
+        QCOMPARE(viewer->query().year, 2005);
+        QCOMPARE(viewer->entryCount(), 1);
+        QCOMPARE(control<QPlainTextEdit>(viewer, COccasionsViewer::IdMessage)->toPlainText(), QStringLiteral("today"));
+        // The other list replaces it; an empty one says so instead.
+        wiring.showTodayList(FrameCmd::TodayNotifications);
+        QVERIFY(wiring.todayViewer());
+        QCOMPARE(wiring.todayViewer()->windowTitle(), QStringLiteral("Occasions - Notifications"));
+        QVERIFY(deleteByContent(PairLocation::ofYear(user(), 2005), dated(2005, 3, 16, "").date, "today", 'S').ok);
+        wiring.showTodayList(FrameCmd::TodayAll);
+        QVERIFY(!wiring.todayViewer());
+        QVERIFY(shown(ViewerText::NoEvents));
     }
 };
 
