@@ -32,7 +32,9 @@ void collectPair(std::vector<ViewerEntry> &out, int folder, const PairLocation &
             continue;
         if (pair.kind == PairKind::Year && ((flags & DateFlag::Monthly) || f->year != q.year))
             continue;
-        if (q.mode == ViewerMode::Notifications && e.notify != 1)
+        // "Notifications" lists the occasions that notify at all, with or
+        // without an advance notice.
+        if (q.mode == ViewerMode::Notifications && e.notify < 1)
             continue;
         const auto off = static_cast<std::int64_t>(e.recordOffset);
         if (off < 0 || off % static_cast<std::int64_t>(OccasionRecord::kSize) != 0 ||

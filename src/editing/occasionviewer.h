@@ -42,7 +42,8 @@ struct ViewerEntry {
 
 // The user folder's, then each shared folder's (those without a path are
 // skipped): annual occasions of the day first, then the year's, in index
-// order. Notifications mode takes only occasions with notify value 1.
+// order. Notifications mode takes the occasions whose notification is on
+// (notify value 1 or more).
 std::vector<ViewerEntry> collectViewerEntries(const FolderSet &folders, const ViewerQuery &query);
 
 struct ViewerTexts {

@@ -51,12 +51,13 @@ TEST_F(ViewerTest, TheListReadsTheYearItWasFilledFor)
     add(PairLocation::annual(user), occasion(2999, 3, 7, "every year", 'B'));
     add(PairLocation::annual(user), occasion(2005, 3, 7, "monthly", 'S', 1, DateFlag::MonthlyByDay));
     add(PairLocation::ofYear(user, 2005), occasion(2005, 3, 7, "silent", 'S', 0));
+    add(PairLocation::ofYear(user, 2005), occasion(2005, 3, 7, "ahead", 'S', 3));
 
     // Today's list in 2005 while the calendar shows 2009.
     const auto today = collectViewerEntries(folders, {2005, 3, 7, ViewerMode::All});
-    EXPECT_EQ(messages(today), (std::vector<std::string>{"every year", "this year", "silent"}));
+    EXPECT_EQ(messages(today), (std::vector<std::string>{"every year", "this year", "silent", "ahead"}));
     const auto notify = collectViewerEntries(folders, {2005, 3, 7, ViewerMode::Notifications});
-    EXPECT_EQ(messages(notify), (std::vector<std::string>{"every year", "this year"}));
+    EXPECT_EQ(messages(notify), (std::vector<std::string>{"every year", "this year", "ahead"}));
     EXPECT_EQ(messages(collectViewerEntries(folders, {2009, 3, 7, ViewerMode::All})),
               (std::vector<std::string>{"every year", "shown year"}));
 }
