@@ -122,8 +122,9 @@ int runCalendar(int argc, char *argv[])
                                                : ReachAnswer::Cancel;
                                 }};
     startUpConfiguration(config, env, programFolder);
-    CalendarWindowHolder calendar(frame, config, systemClock(), registry, env.paths.resources);
+    // The editors outlive the calendar window, whose tiles call into them.
     EditingWiring editing(&frame, config, systemClock(), registry);
+    CalendarWindowHolder calendar(frame, config, systemClock(), registry, env.paths.resources);
     calendar.sheetMade.push_back([&editing](CCalendarSheet *sheet) { editing.attach(sheet); });
 
     // The first full scan, after the configuration is known.

@@ -25,8 +25,8 @@ void CalendarContext::completeMenuState(TileMenuState &state) const
     // The day's own colour, not a recurring occasion's that the tile also
     // paints with.
     state.hasOwnColour = state.tile && !state.tile->empty() &&
-                         GetDayColour(m_config.occasionFolder(), state.tile->year, state.tile->month, state.tile->day) !=
-                             kNoColour;
+                         GetDayColour(m_config.occasionFolder(), state.tile->year, state.tile->month,
+                                      state.tile->day) != kNoColour;
     state.handled.clear();
     for (const auto &[id, handler] : tileHandlers) {
         if (handler)

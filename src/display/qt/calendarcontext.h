@@ -7,8 +7,8 @@
 
 #include "display/monthcomments.h"
 #include "display/monthcontent.h"
-#include "display/tilecommands.h"
 #include "display/qt/tilepictures.h"
+#include "display/tilecommands.h"
 #include "widgets/loadedpicture.h"
 
 class QPainter;

@@ -186,8 +186,11 @@ void CRecurringOccasionDialog::build()
     m_swatch->setAccessibleName(tr("Background color"));
     m_chooseColour = named(new QPushButton(tr("..."), this), IdChooseColour, tr("Choose background color"));
     m_chooseColour->setMaximumWidth(32);
+    m_noColour = new QLabel(tr("(none)"), this);
+    m_noColour->setAccessibleName(tr("No background color"));
     bottom->addWidget(colourLabel);
     bottom->addWidget(m_swatch);
+    bottom->addWidget(m_noColour);
     bottom->addWidget(m_chooseColour);
     top->addLayout(bottom);
 
@@ -231,6 +234,9 @@ void CRecurringOccasionDialog::setColour(std::optional<std::uint32_t> colour)
 {
     m_colour = colour;
     m_swatch->setColour(colour.value_or(0xFFFFFF));
+    // No colour reads as none, not as white.
+    m_swatch->setVisible(colour.has_value());
+    m_noColour->setVisible(!colour.has_value());
 }
 
 void CRecurringOccasionDialog::fill()

@@ -112,6 +112,7 @@ private:
     QLabel *m_saveToLabel = nullptr;
     QComboBox *m_saveTo = nullptr;
     ColourSwatch *m_swatch = nullptr;
+    QLabel *m_noColour = nullptr;
     QPushButton *m_chooseColour = nullptr;
 };
 
