@@ -152,6 +152,12 @@ OccasionForm OccasionForm::byContent(OccasionFormEnv env, int folderIndex, PairK
     RecordPosition at;
     if (!path.empty())
         at = findByContent(pairOf(path, kind, env.shownYear), date, message, category);
+    if (!at.found()) {
+        // Gone meanwhile: a new occasion on the same day.
+        const auto f = readDateValue(date);
+        if (f && f->month >= 1 && f->month <= 12)
+            return newOccasion(std::move(env), folderIndex, f->month, f->day);
+    }
     return byOffset(std::move(env), folderIndex, kind, at.recordOffset);
 }
 
