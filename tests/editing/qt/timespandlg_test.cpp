@@ -42,11 +42,14 @@ private slots:
         QTest::keyClicks(span, QStringLiteral("90"));
         QCOMPARE(span->text(), QStringLiteral("90"));
         QCOMPARE(dialog.date2(), QDateTime(QDate(2005, 3, 1), QTime(1, 30), Qt::UTC));
-        // A lone "-" or a fraction moves nothing.
+        // A lone "-" moves nothing; "-30" goes back from Date #1.
         span->clear();
         QTest::keyClicks(span, QStringLiteral("-"));
-        QCOMPARE(dialog.date2(), QDateTime(QDate(2005, 3, 1), QTime(0, 0), Qt::UTC));
+        QCOMPARE(dialog.date2(), QDateTime(QDate(2005, 3, 1), QTime(1, 30), Qt::UTC));
         QTest::keyClicks(span, QStringLiteral("30"));
+        QCOMPARE(dialog.date2(), QDateTime(QDate(2005, 2, 28), QTime(23, 30), Qt::UTC));
+        QTest::keyClicks(span, QStringLiteral(".5"));
+        QCOMPARE(span->text(), QStringLiteral("-30.5"));
         QCOMPARE(dialog.date2(), QDateTime(QDate(2005, 2, 28), QTime(23, 30), Qt::UTC));
 
         // Backwards and across the change of summer time.
