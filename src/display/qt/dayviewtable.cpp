@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QWheelEvent>
 
 #include "display/dayweekview.h"
 #include "platform/qt/qtstrings.h"
@@ -202,6 +203,15 @@ void DayViewTable::paintEvent(QPaintEvent *)
     p.drawRect(rect().adjusted(0, 0, -1, -1));
     p.setPen(m_settings.textColour);
     p.drawRect(rect().adjusted(1, 1, -2, -2));
+}
+
+void DayViewTable::wheelEvent(QWheelEvent *event)
+{
+    // The wheel scrolls the rows wherever the pointer is over the table.
+    if (m_scroll->isVisible())
+        QCoreApplication::sendEvent(m_scroll, event);
+    else
+        QWidget::wheelEvent(event);
 }
 
 void DayViewTable::mouseDoubleClickEvent(QMouseEvent *event)

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QMetaMethod>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -20,6 +21,23 @@ namespace vt {
 namespace {
 
 constexpr int kRowRole = Qt::UserRole + 1;
+
+// An entry's text line under its row is drawn selected with its row.
+class PreviewDelegate : public QStyledItemDelegate {
+public:
+    explicit PreviewDelegate(QTreeWidget *list) : QStyledItemDelegate(list), m_list(list) {}
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (index.parent().isValid() && m_list->selectionModel()->isSelected(index.parent().siblingAtColumn(0)))
+            option->state |= QStyle::State_Selected;
+    }
+
+private:
+    QTreeWidget *m_list;
+};
 
 void tell(std::string_view text, MsgIcon icon)
 {
@@ -45,6 +63,9 @@ CRecurringDlg::CRecurringDlg(ConfigState &config, const Clock &clock, Registry &
     m_list->sortByColumn(-1, Qt::AscendingOrder);
     m_list->setAllColumnsShowFocus(true);
     m_list->header()->setSectionResizeMode(QHeaderView::Stretch);
+    m_list->setItemDelegate(new PreviewDelegate(m_list));
+    connect(m_list->selectionModel(), &QItemSelectionModel::selectionChanged, m_list->viewport(),
+            qOverload<>(&QWidget::update));
     // A click on an entry's text line selects its row.
     connect(m_list, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *current, QTreeWidgetItem *) {
         if (current && current->parent())
