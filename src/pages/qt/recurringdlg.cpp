@@ -13,6 +13,7 @@
 #include "platform/clock.h"
 #include "platform/messagebox.h"
 #include "platform/qt/qtstrings.h"
+#include "platform/registry.h"
 #include "settings/configuration.h"
 #include "settings/qt/qtfonts.h"
 #include "store/categories.h"
@@ -21,6 +22,9 @@ namespace vt {
 namespace {
 
 constexpr int kRowRole = Qt::UserRole + 1;
+// Where the list keeps the person's column order and widths.
+constexpr const char *kProfileKey = "Software\\Marrowind\\Vantorel Calendar\\Settings";
+constexpr const char *kReportCtrl = "ReportCtrl";
 
 // An entry's text line under its row is drawn selected with its row.
 class PreviewDelegate : public QStyledItemDelegate {
@@ -62,7 +66,7 @@ CRecurringDlg::CRecurringDlg(ConfigState &config, const Clock &clock, Registry &
     m_list->setSortingEnabled(true);
     m_list->sortByColumn(-1, Qt::AscendingOrder);
     m_list->setAllColumnsShowFocus(true);
-    m_list->header()->setSectionResizeMode(QHeaderView::Stretch);
+    m_list->header()->setSectionsMovable(true);
     m_list->setItemDelegate(new PreviewDelegate(m_list));
     connect(m_list->selectionModel(), &QItemSelectionModel::selectionChanged, m_list->viewport(),
             qOverload<>(&QWidget::update));
@@ -255,14 +259,44 @@ void CRecurringDlg::entrySaved()
     emit occasionsChanged();
 }
 
+void CRecurringDlg::restoreColumns()
+{
+    if (m_columnsRestored)
+        return;
+    m_columnsRestored = true;
+    if (const auto key = m_registry.open(RegRoot::User, kProfileKey, RegKey::Access::Read)) {
+        const auto stored = key->query(kReportCtrl);
+        if (stored && stored->type == RegType::Binary &&
+            m_list->header()->restoreState(
+                QByteArray(stored->data.data(), static_cast<qsizetype>(stored->data.size()))))
+            return;
+    }
+    // Nothing kept: the three columns share the width, in their own order.
+    const int width = std::max(150, (m_list->width() - 25) / 3);
+    for (int c = 0; c < 3; ++c)
+        m_list->setColumnWidth(c, width);
+}
+
+void CRecurringDlg::saveColumns()
+{
+    if (!m_columnsRestored)
+        return;
+    const QByteArray state = m_list->header()->saveState();
+    if (auto key = m_registry.create(RegRoot::User, kProfileKey);
+        !key || !key->set(kReportCtrl, RegValue::binary(std::string_view(state.constData(), state.size()))))
+        qWarning("the column layout of the recurring events could not be kept");
+}
+
 void CRecurringDlg::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    restoreColumns();
     refill();
 }
 
 void CRecurringDlg::hideEvent(QHideEvent *event)
 {
+    saveColumns();
     m_list->clear();
     m_rows.clear();
     QWidget::hideEvent(event);

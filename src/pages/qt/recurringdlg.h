@@ -72,8 +72,12 @@ protected:
 
 private:
     std::vector<RecurringFolder> folders() const;
-    // Edit of one row; `fromButton` makes the selection check.
+    // Edit of one row (Edit after its selection check, or a double click).
     void editRow(int index);
+    // The column order and widths the person left, kept in the profile
+    // (section "Settings", entry "ReportCtrl").
+    void restoreColumns();
+    void saveColumns();
 
     ConfigState &m_config;
     const Clock &m_clock;
@@ -82,6 +86,7 @@ private:
     std::vector<RecurringFolder> m_folders; // as the list was filled
     QTreeWidget *m_list = nullptr;
     QLabel *m_empty = nullptr;
+    bool m_columnsRestored = false;
 };
 
 } // namespace vt

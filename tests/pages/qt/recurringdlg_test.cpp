@@ -1,3 +1,4 @@
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -146,6 +147,15 @@ private slots:
         remove->click();
         QCOMPARE(list->topLevelItemCount(), 1);
         QCOMPARE(std::filesystem::file_size(user / kRecurFileName), std::uintmax_t(0));
+
+        // The column order the person chose is there when the page is made again.
+        list->header()->moveSection(2, 0);
+        list->setColumnWidth(1, 222);
+        page.hide();
+        CRecurringDlg again(config, clock, registry);
+        again.show();
+        QCOMPARE(again.list()->header()->logicalIndex(0), 2);
+        QCOMPARE(again.list()->columnWidth(1), 222);
     }
 };
 
