@@ -5,6 +5,7 @@
 #include "notify/qt/mainframe.h"
 #include "platform/qt/qtstrings.h"
 #include "shell/helpwindow.h"
+#include "shell/viewswiring.h"
 
 namespace vt {
 
@@ -45,7 +46,8 @@ void CalendarWindowHolder::open(int page, int year)
         // from inside its own code.
         if (m_sheet)
             m_sheet->deleteLater();
-        m_sheet = new CCalendarSheet({m_config, m_clock, m_registry, m_pictureFolder});
+        m_sheet = new CCalendarSheet(withViewsPages({m_config, m_clock, m_registry, m_pictureFolder}));
+        wireViews(*m_sheet);
         m_sheet->setAttribute(Qt::WA_DeleteOnClose);
         connect(m_sheet, &CCalendarSheet::frameCommand, &m_frame, &CMainFrame::runMenuCommand);
         connect(m_sheet, &CCalendarSheet::helpRequested, this,

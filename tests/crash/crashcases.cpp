@@ -17,6 +17,7 @@
 #include "store/customholidays.h"
 #include "store/occasiondb.h"
 #include "store/recordfile.h"
+#include "store/recordremoval.h"
 #include "store/recordwalk.h"
 #include "store/recurring.h"
 #include "support/samplerecords.h"
@@ -314,6 +315,30 @@ std::vector<std::string> loadRecurring(const fs::path &root, std::vector<std::st
     return {loadRecords(userFolder(root) / kRecurFileName, RecurringRecord::kSize, problems)};
 }
 
+// ---- events ----
+
+std::string weeklyEvent(int weekday, const char *text)
+{
+    return encodeToBytes(makeWeeklyEvent(weekday, 9, 0, text));
+}
+
+void setupEvents(const fs::path &root)
+{
+    fs::create_directories(userFolder(root));
+    must(appendRecord(eventFilePath(userFolder(root), EventFile::Weekly), weeklyEvent(2, "sunday")));
+    must(appendRecord(eventFilePath(userFolder(root), EventFile::Weekly), weeklyEvent(3, "monday")));
+}
+
+bool deleteSecondEvent(const fs::path &root)
+{
+    return deleteEvent(userFolder(root), EventFile::Weekly, EventRecord::kSize, weeklyEvent(3, "monday")).ok;
+}
+
+std::vector<std::string> loadEvents(const fs::path &root, std::vector<std::string> &problems)
+{
+    return {loadRecords(eventFilePath(userFolder(root), EventFile::Weekly), EventRecord::kSize, problems)};
+}
+
 // ---- categories and holidays ----
 
 void setupCategories(const fs::path &root)
@@ -442,6 +467,7 @@ const std::vector<CrashCase> &crashCases()
         {"snooze-removal", setupSnoozes, removeMiddleSnooze, loadSnoozes},
         {"recurring-add", setupRecurring, addRecurring, loadRecurring},
         {"recurring-delete", setupRecurring, deleteFirstRecurring, loadRecurring},
+        {"event-delete", setupEvents, deleteSecondEvent, loadEvents},
         {"category-add", setupCategories, addCategory, loadCategories},
         {"category-delete", setupCategories, deleteCategory, loadCategories},
         {"holiday-add", setupHolidays, addHoliday, loadHolidays},

@@ -7,6 +7,8 @@
 #include "display/qt/calendarcontext.h"
 #include "display/qt/commentedit.h"
 #include "display/qt/daytile.h"
+#include "display/qt/dayviewbar.h"
+#include "display/qt/dayviewtable.h"
 #include "display/qt/weeknumberstrip.h"
 #include "platform/qt/detachedwork.h"
 #include "platform/qt/qtstrings.h"
@@ -53,6 +55,13 @@ CCalendarTemplate::CCalendarTemplate(int month, CalendarContext &context, QWidge
     garamond.setPixelSize(50);
     m_monthLabel->setFont(garamond);
     m_monthLabel->hide();
+    m_dayHeader = new DayViewHeader(this);
+    m_dayTable = new DayViewTable(this);
+    connect(m_dayTable, &DayViewTable::lineActivated, this,
+            [this](int line) { emit dayViewLineActivated(m_dayTile, line); });
+    m_dayBar = new CDayViewBar(this);
+    connect(m_dayBar, &CDayViewBar::previousClicked, this, [this] { stepView(-1); });
+    connect(m_dayBar, &CDayViewBar::nextClicked, this, [this] { stepView(1); });
     setCaptions();
     applyColours();
 }
@@ -118,6 +127,8 @@ void CCalendarTemplate::apply(MonthContent content)
         t->setPaintSettings(settings);
         t->setContent(m_content.tile(t->id()));
     }
+    if (m_view == View::Day)
+        m_dayTable->setContent(m_content.tile(m_dayTile));
     updateWeekNumbers();
     fillComment();
     update();
@@ -180,10 +191,13 @@ void CCalendarTemplate::applyColours()
     pal.setColor(QPalette::WindowText, text);
     m_monthLabel->setPalette(pal);
     m_comment->setOverWallpaper(wallpaper, text);
+    m_dayBar->setLook(wallpaper, m_context.textColour(palette().color(QPalette::WindowText)));
 }
 
 void CCalendarTemplate::layoutGrid()
 {
+    // Placing the tiles always returns the page to the month view.
+    leaveViews();
     const bool weekNumbers = m_context.config().record.ShowWeekNumbers == 1;
     const int margin = weekNumbers ? 20 : 0;
     const int columnWidth = std::max(1, (width() - margin) / 7);
@@ -211,6 +225,152 @@ void CCalendarTemplate::layoutGrid()
         m_monthLabel->move(width() - m_monthLabel->width() - 20, height() - m_monthLabel->height() - 4);
         m_monthLabel->raise();
     }
+}
+
+int CCalendarTemplate::viewTile() const
+{
+    return m_view == View::Month ? 0 : m_dayBar->tile();
+}
+
+GridSwitches CCalendarTemplate::gridSwitches() const
+{
+    const MonthSwitches sw = monthSwitchesFrom(m_context.config().record, m_context.config().holidays);
+    return {sw.weekStartDay, sw.showAdjacentMonths};
+}
+
+void CCalendarTemplate::setGridVisible(bool visible)
+{
+    for (CDayTile *t : m_tiles)
+        t->setVisible(visible);
+    for (QLabel *label : m_captions)
+        label->setVisible(visible);
+    m_comment->setVisible(visible);
+    m_weekStrip->setVisible(visible && m_context.config().record.ShowWeekNumbers == 1);
+}
+
+void CCalendarTemplate::leaveViews()
+{
+    if (m_view == View::Month)
+        return;
+    m_view = View::Month;
+    m_dayTile = 0;
+    m_dayTable->hide();
+    m_dayHeader->hide();
+    m_dayBar->hide();
+    setGridVisible(true);
+}
+
+void CCalendarTemplate::dayView(int tileId)
+{
+    if (m_view == View::Day && m_dayTile == tileId)
+        monthView();
+    else
+        enterDayView(tileId);
+}
+
+void CCalendarTemplate::enterDayView(int tileId)
+{
+    // The grid of the displayed year: after a step into another year the
+    // page's content is still being read.
+    const MonthGrid grid = makeMonthGrid(m_context.displayedYear(), m_month, gridSwitches().weekStartDay,
+                                         gridSwitches().showAdjacentMonths);
+    if (!tile(tileId) || grid.tile(tileId).empty())
+        return;
+    TileContent shown = m_content.tile(tileId);
+    if (m_content.grid.year != grid.year || m_content.grid.month != m_month) {
+        shown = TileContent{};
+        shown.id = tileId;
+        shown.day = grid.tile(tileId).day;
+        shown.month = grid.tile(tileId).month;
+        shown.year = grid.year;
+        shown.neighbour = grid.tile(tileId).neighbour;
+    }
+    leaveViews();
+    setGridVisible(false);
+    m_view = View::Day;
+    m_dayTile = tileId;
+    const int w = width();
+    const int h = height();
+    m_dayHeader->setGeometry(0, 0, w, DayViewHeader::kHeight);
+    m_dayTable->setGeometry(0, DayViewHeader::kHeight, w, std::max(1, h - DayViewHeader::kHeight - 30));
+    const TilePaintSettings settings = m_context.tilePaintSettings(palette().color(QPalette::WindowText));
+    const ConfigState &config = m_context.config();
+    m_dayTable->setDay(shown, settings, config.record.Use24HourTime != 0,
+                       [&config](int folder) { return config.sharedFolders.displayNameOf(folder - 1); });
+    m_dayHeader->setDay(shown.day, m_dayTable->width(), settings);
+    m_dayHeader->show();
+    m_dayTable->show();
+    m_dayBar->setTile(tileId);
+    m_dayBar->setGeometry(1, m_dayTable->geometry().bottom() + 1, std::max(1, w - 2), 30);
+    m_dayBar->show();
+    m_dayBar->raise();
+    markForReload();
+    update();
+}
+
+void CCalendarTemplate::weekView(int tileId)
+{
+    const std::vector<int> row = weekRowTiles(tileId);
+    if (row.empty())
+        return;
+    leaveViews();
+    setGridVisible(false);
+    m_view = View::Week;
+    const int columnWidth = std::max(1, width() / 7);
+    const int h = height();
+    const int y = kCaptionHeight;
+    for (std::size_t k = 0; k < row.size(); ++k) {
+        const int x = static_cast<int>(k) * columnWidth;
+        CDayTile *t = tile(row[k]);
+        t->setGeometry(x, y, columnWidth, std::max(1, (h - 30) - y));
+        t->show();
+        m_captions[k]->setGeometry(x, 0, columnWidth, kCaptionHeight);
+    }
+    for (QLabel *label : m_captions)
+        label->show();
+    m_dayBar->setTile(row.back());
+    m_dayBar->setGeometry(1, h - 30, std::max(1, 7 * columnWidth - 2), 30);
+    m_dayBar->show();
+    m_dayBar->raise();
+    markForReload();
+    update();
+}
+
+void CCalendarTemplate::monthView()
+{
+    layoutGrid();
+    markForReload();
+    update();
+}
+
+void CCalendarTemplate::stepView(int direction)
+{
+    if (m_view == View::Month)
+        return;
+    const bool week = m_view == View::Week;
+    const int from = m_dayBar->tile();
+    const MonthGrid grid = makeMonthGrid(m_context.displayedYear(), m_month, gridSwitches().weekStartDay,
+                                         gridSwitches().showAdjacentMonths);
+    const auto target = week ? weekViewStep(grid, from, direction, gridSwitches())
+                             : dayViewStep(grid, from, direction, gridSwitches());
+    if (!target)
+        return;
+    if (target->year == grid.year && target->month == m_month) {
+        if (week)
+            weekView(target->tileId);
+        else
+            enterDayView(target->tileId);
+        focusStepButton(direction);
+        return;
+    }
+    emit viewStepRequested(target->year, target->month, target->tileId, week);
+}
+
+void CCalendarTemplate::focusStepButton(int direction)
+{
+    (direction < 0 ? static_cast<QWidget *>(m_dayBar->previousButton())
+                   : static_cast<QWidget *>(m_dayBar->nextButton()))
+        ->setFocus();
 }
 
 void CCalendarTemplate::updateWeekNumbers()

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "display/dayweekview.h"
 #include "display/monthcontent.h"
 #include "display/tilecommands.h"
 
@@ -15,6 +16,9 @@ namespace vt {
 class CalendarContext;
 class DetachedWork;
 class CDayTile;
+class CDayViewBar;
+class DayViewHeader;
+class DayViewTable;
 class CommentEdit;
 class WeekNumberStrip;
 
@@ -66,11 +70,40 @@ public:
     // The colours for text over the wallpaper, after a settings change.
     void applyColours();
 
+    // The day and week views. The page layout (every show and resize)
+    // returns the page to the month view.
+    enum class View { Month, Week, Day };
+    View view() const { return m_view; }
+    // The day-view tile, or the last tile of the week row shown.
+    int viewTile() const;
+    CDayViewBar *dayViewBar() const { return m_dayBar; }
+    DayViewHeader *dayViewHeader() const { return m_dayHeader; }
+    DayViewTable *dayViewTable() const { return m_dayTable; }
+    // "&Day View" (and Ctrl+click): the tile enlarged as a table, or back to
+    // the month when that tile is already enlarged.
+    void dayView(int tileId);
+    void enterDayView(int tileId);
+    // "&Week View": the row of the tile across the page.
+    void weekView(int tileId);
+    // "&Month View".
+    void monthView();
+    // "< Previous" (-1) and "Next >" (+1) of the navigation bar.
+    void stepView(int direction);
+    // After a step that came from another page, the focus goes back to the
+    // button that made it.
+    void focusStepButton(int direction);
+
 signals:
     // Return or a double click on a day of the month.
     void dayActivated(int month, int day);
     // A command chosen on one of the page's tiles.
     void tileCommand(const vt::TileCommandRequest &request);
+    // A day or week step that leads to a tile of another page (of the
+    // displayed year, or of the year before or after it).
+    void viewStepRequested(int year, int month, int tileId, bool week);
+    // A double click on row `line` of the day view of tile `tileId`: the
+    // line's folder and record are content().tile(tileId).lines[line].
+    void dayViewLineActivated(int tileId, int line);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -81,6 +114,10 @@ protected:
 private:
     void apply(MonthContent content);
     void layoutGrid();
+    // Back to the month grid without laying it out (the layout follows).
+    void leaveViews();
+    void setGridVisible(bool visible);
+    GridSwitches gridSwitches() const;
     void updateWeekNumbers();
     void fillComment();
 
@@ -99,6 +136,11 @@ private:
     std::uint64_t m_loadTicket = 0;
     int m_loadsShown = 0;
     std::unique_ptr<DetachedWork> m_work;
+    View m_view = View::Month;
+    int m_dayTile = 0;
+    CDayViewBar *m_dayBar = nullptr;
+    DayViewHeader *m_dayHeader = nullptr;
+    DayViewTable *m_dayTable = nullptr;
 };
 
 } // namespace vt
