@@ -15,6 +15,10 @@ namespace {
 // end for any other reason ends here.
 constexpr int kMaxOccurrencesPerRecord = 1000;
 
+// How far around the shown days the recurring pass's local times are
+// prepared: the longest look-back of a yearly rule and a little more.
+constexpr std::int64_t kZoneMargin = 370 * 86400;
+
 std::optional<TimeStamp32> midnightOf(int year, int month, int day)
 {
     return makeTimeStamp32(year, month, day, 0, 0, 0);
@@ -213,19 +217,24 @@ void MonthPasses::recurring(int folder)
     if (!begin || !end)
         return; // outside the range of the recurring store's moments
     const int currentYear = m_request.today ? m_request.today->year : m_request.year;
+    // Every occurrence looks back at most about a year for the one before;
+    // the local times of that stretch are worked out once for all folders.
+    if (!m_zone)
+        m_zone.emplace(std::int64_t(*begin) - kZoneMargin, std::int64_t(*end) + kZoneMargin);
+    const LocalTimeWindow *zone = &*m_zone;
 
     for (const RecurringEntry &entry : readRecurring(*path)) {
         const RecurringRecord &r = entry.record;
         if (!m_request.switches.showDailyOccasions && r.every == 1 && r.unit == RecurUnit::Days)
             continue;
-        const auto timeOfDay = readTimeStamp32(r.timeOfDay);
+        const auto timeOfDay = toLocal(zone, r.timeOfDay);
         TimeStamp32 t = *begin - 1;
         for (int i = 0; i < kMaxOccurrencesPerRecord; ++i) {
-            const auto v = firstOccurrenceAfter(r, t);
+            const auto v = firstOccurrenceAfter(r, t, zone);
             if (!v || *v <= t || *v >= *end)
                 break;
             t = *v;
-            const auto at = readTimeStamp32(*v);
+            const auto at = toLocal(zone, *v);
             if (!at)
                 break;
             TileLine line;

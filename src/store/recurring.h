@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/clock.h"
+#include "platform/localtimewindow.h"
 #include "store/occasiondb.h"
 #include "store/timestamp32.h"
 
@@ -84,14 +85,18 @@ std::optional<std::int64_t> recurringNoticeMoment(const RecurringRecord &r, std:
 // Every answer lies after `from`. An end before the answer, an answer outside
 // the TimeStamp32 range, every = 0 or above 99, an unknown unit, week or
 // weekday mean none, so a caller that walks the occurrences always stops.
-std::optional<TimeStamp32> NextOccurrence(const RecurringRecord &r, TimeStamp32 from);
+// With a LocalTimeWindow the local times are worked out through it (the
+// same answers, faster for many calls over one stretch of time).
+std::optional<TimeStamp32> NextOccurrence(const RecurringRecord &r, TimeStamp32 from,
+                                          const LocalTimeWindow *zone = nullptr);
 
 // The first occurrence strictly after `after`, whatever the rule: unlike
 // NextOccurrence it never passes over an occurrence on the day of `after`
 // (the Days rule) or later in its month (the Months rule). It starts one
 // whole period of the rule before `after` and walks forward. Used wherever
 // "the occurrence not yet announced" is meant.
-std::optional<TimeStamp32> firstOccurrenceAfter(const RecurringRecord &r, TimeStamp32 after);
+std::optional<TimeStamp32> firstOccurrenceAfter(const RecurringRecord &r, TimeStamp32 after,
+                                                const LocalTimeWindow *zone = nullptr);
 
 // Every occurrence of the record on one local calendar day, in time order
 // (empty for a day that does not exist), found with firstOccurrenceAfter:
