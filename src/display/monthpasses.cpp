@@ -1,10 +1,13 @@
 #include "display/monthpasses.h"
 
+#include <algorithm>
+
 #include "platform/localtime.h"
 #include "store/categories.h"
 #include "store/events.h"
 #include "store/occasionfields.h"
 #include "store/occasionpair.h"
+#include "store/pairreader.h"
 #include "store/recordfile.h"
 #include "store/recurring.h"
 
@@ -103,47 +106,77 @@ void MonthPasses::dated(int selector, bool annual, char letter, int folder)
     if (!path)
         return;
     const PairLocation pair = annual ? PairLocation::annual(*path) : PairLocation::ofYear(*path, m_request.year);
-    const auto bytes = readPair(pair, readMode(folder));
-    if (!bytes)
-        return;
+    PairReader reader(pair, readMode(folder));
     const int page = m_request.month;
     const bool neighbours = m_request.switches.showAdjacentMonths;
-    for (const RecordAt at : recordsOf(bytes->index, OccasionIndexEntry::kSize)) {
-        const OccasionIndexEntry entry = decodeOccasionIndexEntry(at.data());
-        const auto when = readDateValue(entry.date);
-        if (!when)
-            continue;
-        const bool byDay = (when->second & DateFlag::MonthlyByDay) != 0;
-        int month = 0;
-        if (selector == kMonthlyPage) {
-            if (!byDay)
+    // The index says which records belong to the shown days; only those are
+    // read, and their lines are placed in index order.
+    struct Pick {
+        std::int64_t recordOffset;
+        std::int64_t indexOffset;
+        int month;
+        int day;
+    };
+    std::vector<Pick> picks;
+    const bool read = reader.forEachIndexPiece([&](std::string_view entries, std::uint64_t base) {
+        for (const RecordAt at : recordsOf(entries, OccasionIndexEntry::kSize)) {
+            const OccasionIndexEntry entry = decodeOccasionIndexEntry(at.data());
+            const auto when = readDateValue(entry.date);
+            if (!when)
                 continue;
-            month = page;
-        } else if (!byDay && when->month == selector) {
-            month = page;
-        } else if (!byDay && neighbours && (when->month == page - 1 || when->month == page + 1)) {
-            month = when->month;
-        } else {
-            continue;
+            const bool byDay = (when->second & DateFlag::MonthlyByDay) != 0;
+            int month = 0;
+            if (selector == kMonthlyPage) {
+                if (!byDay)
+                    continue;
+                month = page;
+            } else if (!byDay && when->month == selector) {
+                month = page;
+            } else if (!byDay && neighbours && (when->month == page - 1 || when->month == page + 1)) {
+                month = when->month;
+            } else {
+                continue;
+            }
+            if (m_content.grid.tileForDate(month, when->day) == 0)
+                continue;
+            picks.push_back({entry.recordOffset, static_cast<std::int64_t>(base + at.offset), month, when->day});
         }
-        if (m_content.grid.tileForDate(month, when->day) == 0)
-            continue;
-        if (!holdsRecordAt(bytes->records.size(), entry.recordOffset, OccasionRecord::kSize))
-            continue;
-        OccasionRecord record = decodeOccasionRecord(bytes->records.data() + entry.recordOffset);
-        const auto stored = readDateValue(record.date);
-        if (!stored || stored->day != when->day)
+    });
+    if (!read)
+        return;
+    std::vector<std::int64_t> offsets;
+    offsets.reserve(picks.size());
+    for (const Pick &p : picks)
+        offsets.push_back(p.recordOffset);
+    std::sort(offsets.begin(), offsets.end());
+    offsets.erase(std::unique(offsets.begin(), offsets.end()), offsets.end());
+    std::vector<std::optional<OccasionRecord>> records(offsets.size());
+    std::size_t next = 0;
+    if (!reader.readRecords(offsets, [&](std::int64_t offset, std::string_view bytes) {
+            while (offsets[next] != offset)
+                ++next;
+            records[next] = decodeOccasionRecord(bytes.data());
+        }))
+        return;
+    for (const Pick &p : picks) {
+        const auto slot = std::lower_bound(offsets.begin(), offsets.end(), p.recordOffset) - offsets.begin();
+        const std::optional<OccasionRecord> &record = records[static_cast<std::size_t>(slot)];
+        if (!record)
+            continue; // no whole record where the entry points
+        const auto stored = readDateValue(record->date);
+        if (!stored || stored->day != p.day)
             continue; // an entry that no longer describes its record
+        const bool byDay = selector == kMonthlyPage;
         TileLine line;
-        line.date = record.date;
-        line.message = std::move(record.message);
-        line.category = record.category;
+        line.date = record->date;
+        line.message = record->message;
+        line.category = record->category;
         line.source = letter;
         line.notListed = byDay || readOnly(folder);
-        line.notify = record.notify >= 1;
+        line.notify = record->notify >= 1;
         line.folder = folder;
-        line.record = RecordRef{entry.recordOffset, static_cast<std::int64_t>(at.offset), 0};
-        place(month, when->day, std::move(line));
+        line.record = RecordRef{p.recordOffset, p.indexOffset, 0};
+        place(p.month, p.day, std::move(line));
     }
 }
 

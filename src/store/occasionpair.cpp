@@ -132,6 +132,8 @@ void dropEntriesPastRecords(const PairLocation &pair)
         (void)writeFileAtomically(pair.idxPath(), kept); // tried again by the next writer when it fails
 }
 
+} // namespace
+
 bool needsRecovery(const PairLocation &pair)
 {
     if (pathExists(withSuffix(pair.idxPath(), ".new")))
@@ -139,8 +141,6 @@ bool needsRecovery(const PairLocation &pair)
     const auto [records, entries] = wholeCounts(pair);
     return records > entries;
 }
-
-} // namespace
 
 void recoverPair(const PairLocation &pair)
 {
@@ -178,12 +178,6 @@ FolderLock lockForReading(const PairLocation &pair)
     return exclusive;
 }
 
-namespace {
-
-// What recoverPair() would leave, worked out from the files without changing
-// them: past a replacement's commit point the new files are the pair, and an
-// index with fewer entries than there are records is derived from the
-// records.
 std::optional<PairBytes> readPairAsRecovered(const PairLocation &pair)
 {
     const auto vdbNew = withSuffix(pair.vdbPath(), ".new");
@@ -197,8 +191,6 @@ std::optional<PairBytes> readPairAsRecovered(const PairLocation &pair)
         *index = indexFromRecords(pair, *records);
     return PairBytes{std::move(*records), std::move(*index)};
 }
-
-} // namespace
 
 std::optional<PairBytes> readPair(const PairLocation &pair, PairRead how)
 {

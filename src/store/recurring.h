@@ -8,6 +8,7 @@
 
 #include "platform/clock.h"
 #include "platform/localtimewindow.h"
+#include "store/folderlock.h"
 #include "store/occasiondb.h"
 #include "store/timestamp32.h"
 
@@ -143,5 +144,20 @@ DbResult deleteRecurring(const std::filesystem::path &folder, std::int32_t id);
 // `id`; only those 4 bytes change.
 [[nodiscard]] bool markRecurringNotified(const std::filesystem::path &folder, std::int64_t offset, std::int32_t id,
                                          TimeStamp32 moment);
+
+// The same for many records of one folder, as one scan marks them: the
+// folder's exclusive lock is taken and the file opened at the first mark and
+// kept until the marker goes, so the marks of a pass cost one lock and one
+// open. Each mark is still checked against the record's id.
+class RecurringMarker {
+public:
+    explicit RecurringMarker(std::filesystem::path folder) : m_folder(std::move(folder)) {}
+    [[nodiscard]] bool mark(std::int64_t offset, std::int32_t id, TimeStamp32 moment);
+
+private:
+    std::filesystem::path m_folder;
+    std::optional<FolderLock> m_lock;
+    UniqueFd m_fd;
+};
 
 } // namespace vt
