@@ -243,9 +243,12 @@ struct Pass {
             return makeDateValue(year, month, date->day, date->hour, date->minute, 0);
         };
         const DateValue due = inPeriod(0);
-        if (!r.lastNotified.valid() || !linearSeconds(r.lastNotified))
+        auto lastOr = linearSeconds(r.lastNotified);
+        if (!r.lastNotified.valid() || !lastOr) {
             r.lastNotified = neverNotified();
-        const std::int64_t last = linear(r.lastNotified);
+            lastOr = linearSeconds(r.lastNotified);
+        }
+        const std::int64_t last = lastOr.value_or(0);
         // Looked up only for what is announced: the lookup reads files.
         const auto category = [&] { return host.categoryName(r.category, folder); };
         const bool birthday = categoryUpper(r.category) == Category::Birthday;
@@ -254,8 +257,9 @@ struct Pass {
         // Due check. At its very second the occasion is due: taking that
         // moment for the advance path would mark the record and lose the
         // announcement at its time.
+        const std::int64_t dueLinear = linear(due); // 0 for an invalid date, as linear() gives
         if (due.valid()) {
-            const std::int64_t t = linear(due);
+            const std::int64_t t = dueLinear;
             if (!(t <= (shared ? linear(sharedStart) : last))) {
                 if (t <= nowLinear) {
                     if (!shared) {
@@ -278,7 +282,7 @@ struct Pass {
         if (r.notify <= 1)
             return false;
         DateValue coming = due;
-        if (annual && !(due.valid() && linear(due) > nowLinear))
+        if (annual && !(due.valid() && dueLinear > nowLinear))
             coming = inPeriod(1);
         if (!coming.valid())
             return false;

@@ -118,10 +118,23 @@ std::int32_t recordOffsetOf(const PairLocation &pair, const char *entry)
 void dropEntriesPastRecords(const PairLocation &pair)
 {
     const auto records = wholeCounts(pair).first;
+    const std::int64_t end = static_cast<std::int64_t>(records * pair.recordSize());
+    // Looked for a piece at a time first: every writer and every scan comes
+    // here, and the index seldom holds such an entry.
+    bool damaged = false;
+    const bool read = forEachRecordPiece(pair.idxPath(), pair.entrySize(),
+                                         [&](std::string_view entries, std::uint64_t) {
+                                             for (const RecordAt e : recordsOf(entries, pair.entrySize()))
+                                                 damaged = damaged ||
+                                                           static_cast<std::int64_t>(recordOffsetOf(pair, e.data())) +
+                                                                   static_cast<std::int64_t>(pair.recordSize()) >
+                                                               end;
+                                         });
+    if (!read || !damaged)
+        return;
     const auto index = readRecordFile(pair.idxPath(), pair.entrySize());
     if (!index)
         return;
-    const std::int64_t end = static_cast<std::int64_t>(records * pair.recordSize());
     std::string kept;
     for (const RecordAt e : recordsOf(*index, pair.entrySize())) {
         if (static_cast<std::int64_t>(recordOffsetOf(pair, e.data())) + static_cast<std::int64_t>(pair.recordSize()) <=
