@@ -532,43 +532,50 @@ struct Pass {
     {
         int announced = 0;
         RecurringMarker marker(folder); // locks the folder at its first mark
-        for (const auto &entry : readRecurring(folder)) {
-            const auto &r = entry.record;
-            if (r.notify <= (advance ? 1 : 0))
-                continue;
-            const auto key = [&] {
-                RecurringRecord blank = r;
-                blank.lastNotified = 0;
-                return noteKey(folder, kRecurFileName, entry.offset, encodeToBytes(blank));
-            };
-            TimeStamp32 ref = referenceFor(r, shared);
-            if (const auto noted = notedAt(key); noted && !shared)
-                ref = static_cast<TimeStamp32>(std::max<std::int64_t>(ref, *noted));
-            if (!zone)
-                zone.emplace(nowEpoch - 400 * kDay, nowEpoch + 400 * kDay);
-            const auto occurrence = firstOccurrenceAfter(r, ref, &*zone);
-            if (!occurrence)
-                continue;
-            std::int64_t at = *occurrence;
-            if (advance) {
-                const auto notice = recurringNoticeMoment(r, *occurrence);
-                if (!notice || *notice <= ref)
-                    continue;
-                at = *notice;
-            }
-            if (at > nowEpoch) {
-                lower(dateValueFromEpoch(at));
-                continue;
-            }
-            if (!shared) {
-                const auto stamp = timeStamp32FromEpoch(nowEpoch);
-                if (!stamp || !marker.mark(entry.offset, r.id, *stamp))
-                    markFailed(key(), folder, kRecurFileName, entry.offset,
-                               "the file cannot be written or the record changed");
-            }
-            announce(recurringEntry(r, folder, host.categoryName(r.category, folder), advance, nowEpoch));
-            ++announced;
-        }
+        // Read a piece at a time: the memory stays the same however many
+        // recurring occasions the folder holds.
+        (void)forEachRecordPiece(
+            folder / kRecurFileName, RecurringRecord::kSize, [&](std::string_view records, std::uint64_t base) {
+                for (const RecordAt piece : recordsOf(records, RecurringRecord::kSize)) {
+                    const RecurringEntry entry{static_cast<std::int64_t>(base + piece.offset),
+                                               decodeRecurringRecord(piece.data())};
+                    const auto &r = entry.record;
+                    if (r.notify <= (advance ? 1 : 0))
+                        continue;
+                    const auto key = [&] {
+                        RecurringRecord blank = r;
+                        blank.lastNotified = 0;
+                        return noteKey(folder, kRecurFileName, entry.offset, encodeToBytes(blank));
+                    };
+                    TimeStamp32 ref = referenceFor(r, shared);
+                    if (const auto noted = notedAt(key); noted && !shared)
+                        ref = static_cast<TimeStamp32>(std::max<std::int64_t>(ref, *noted));
+                    if (!zone)
+                        zone.emplace(nowEpoch - 400 * kDay, nowEpoch + 400 * kDay);
+                    const auto occurrence = firstOccurrenceAfter(r, ref, &*zone);
+                    if (!occurrence)
+                        continue;
+                    std::int64_t at = *occurrence;
+                    if (advance) {
+                        const auto notice = recurringNoticeMoment(r, *occurrence);
+                        if (!notice || *notice <= ref)
+                            continue;
+                        at = *notice;
+                    }
+                    if (at > nowEpoch) {
+                        lower(dateValueFromEpoch(at));
+                        continue;
+                    }
+                    if (!shared) {
+                        const auto stamp = timeStamp32FromEpoch(nowEpoch);
+                        if (!stamp || !marker.mark(entry.offset, r.id, *stamp))
+                            markFailed(key(), folder, kRecurFileName, entry.offset,
+                                       "the file cannot be written or the record changed");
+                    }
+                    announce(recurringEntry(r, folder, host.categoryName(r.category, folder), advance, nowEpoch));
+                    ++announced;
+                }
+            });
         flush();
         return announced > 0 ? 1 : 0;
     }
