@@ -90,9 +90,17 @@ fi
 # loading) against `remind -c1`, remind's own month calendar, over the same
 # folders as above.
 MONTH="${DAY%-*}"
+# remind -c1 over 1,000,000 occasions takes many minutes a run, so the month
+# table leaves out sizes above 100,000 unless MONTH_SIZES names them.
+if [ -z "${MONTH_SIZES:-}" ]; then
+  MONTH_SIZES=""
+  for n in $SIZES; do
+    if [ "$n" -le 100000 ]; then MONTH_SIZES="$MONTH_SIZES $n"; fi
+  done
+fi
 echo
 printf '%10s  %12s %10s  %12s %10s  %14s\n' occasions "month s" "month MB" "remind s" "remind MB" "month/remind"
-for n in $SIZES; do
+for n in $MONTH_SIZES; do
   dir="$WORK/$n"
   read -r ours_s ours_mb < <(measure "" env VANTOREL_HOME="$dir/folder" "$VTCAL" month "$MONTH")
   read -r theirs_s theirs_mb < <(measure "" remind -c1 "$dir/reminders.rem" "$DAY")
