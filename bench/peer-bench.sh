@@ -9,6 +9,9 @@
 #
 #   bench/peer-bench.sh                  sizes 1000 10000 100000, 3 runs each
 #   SIZES="1000" RUNS=5 DAY=2005-12-05 bench/peer-bench.sh
+#   SIZES="1000 10000 100000 1000000" bench/peer-bench.sh
+# With both 100000 and 1000000 among the sizes it also prints how the scan's
+# time and memory grow from one to the other.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/../tools/setup.sh"
 SIZES="${SIZES:-1000 10000 100000}"
@@ -54,6 +57,7 @@ measure() {
 printf '%10s  %12s %10s  %12s %10s  %14s  %s\n' occasions "scan s" "scan MB" "remind s" "remind MB" \
   "scan/remind" "same day list"
 status=0
+declare -A scan_s scan_mb
 for n in $SIZES; do
   dir="$WORK/$n"
   mkdir -p "$dir"
@@ -73,16 +77,30 @@ for n in $SIZES; do
   read -r theirs_s theirs_mb < <(measure "" remind -q "$dir/reminders.rem" "$DAY")
   ratio=$(awk -v a="$ours_s" -v b="$theirs_s" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "-" }')
   printf '%10s  %12s %10s  %12s %10s  %14s  %s\n' "$n" "$ours_s" "$ours_mb" "$theirs_s" "$theirs_mb" "$ratio" "$same"
+  scan_s[$n]=$ours_s
+  scan_mb[$n]=$ours_mb
 done
 echo "(best of $RUNS runs as whole processes on $DAY; scan/remind below 1 means the scan is faster)"
+if [ -n "${scan_s[100000]:-}" ] && [ -n "${scan_s[1000000]:-}" ]; then
+  awk -v a="${scan_s[100000]}" -v b="${scan_s[1000000]}" -v m="${scan_mb[1000000]}" \
+    'BEGIN { printf "scan from 100000 to 1000000: time x%.2f, memory at 1000000 %.1f MB\n", (a > 0 ? b / a : 0), m }'
+fi
 
 # The month page as text: `vtcal month` (every pass of the calendar's month
 # loading) against `remind -c1`, remind's own month calendar, over the same
 # folders as above.
 MONTH="${DAY%-*}"
+# remind -c1 over 1,000,000 occasions takes many minutes a run, so the month
+# table leaves out sizes above 100,000 unless MONTH_SIZES names them.
+if [ -z "${MONTH_SIZES:-}" ]; then
+  MONTH_SIZES=""
+  for n in $SIZES; do
+    if [ "$n" -le 100000 ]; then MONTH_SIZES="$MONTH_SIZES $n"; fi
+  done
+fi
 echo
 printf '%10s  %12s %10s  %12s %10s  %14s\n' occasions "month s" "month MB" "remind s" "remind MB" "month/remind"
-for n in $SIZES; do
+for n in $MONTH_SIZES; do
   dir="$WORK/$n"
   read -r ours_s ours_mb < <(measure "" env VANTOREL_HOME="$dir/folder" "$VTCAL" month "$MONTH")
   read -r theirs_s theirs_mb < <(measure "" remind -c1 "$dir/reminders.rem" "$DAY")

@@ -1,10 +1,13 @@
 #include "display/monthpasses.h"
 
+#include <algorithm>
+
 #include "platform/localtime.h"
 #include "store/categories.h"
 #include "store/events.h"
 #include "store/occasionfields.h"
 #include "store/occasionpair.h"
+#include "store/pairreader.h"
 #include "store/recordfile.h"
 #include "store/recurring.h"
 
@@ -14,6 +17,10 @@ namespace {
 // More occurrences than any rule can put on 37 days; a series that will not
 // end for any other reason ends here.
 constexpr int kMaxOccurrencesPerRecord = 1000;
+
+// How far around the shown days the recurring pass's local times are
+// prepared: the longest look-back of a yearly rule and a little more.
+constexpr std::int64_t kZoneMargin = 370 * 86400;
 
 std::optional<TimeStamp32> midnightOf(int year, int month, int day)
 {
@@ -99,47 +106,77 @@ void MonthPasses::dated(int selector, bool annual, char letter, int folder)
     if (!path)
         return;
     const PairLocation pair = annual ? PairLocation::annual(*path) : PairLocation::ofYear(*path, m_request.year);
-    const auto bytes = readPair(pair, readMode(folder));
-    if (!bytes)
-        return;
+    PairReader reader(pair, readMode(folder));
     const int page = m_request.month;
     const bool neighbours = m_request.switches.showAdjacentMonths;
-    for (const RecordAt at : recordsOf(bytes->index, OccasionIndexEntry::kSize)) {
-        const OccasionIndexEntry entry = decodeOccasionIndexEntry(at.data());
-        const auto when = readDateValue(entry.date);
-        if (!when)
-            continue;
-        const bool byDay = (when->second & DateFlag::MonthlyByDay) != 0;
-        int month = 0;
-        if (selector == kMonthlyPage) {
-            if (!byDay)
+    // The index says which records belong to the shown days; only those are
+    // read, and their lines are placed in index order.
+    struct Pick {
+        std::int64_t recordOffset;
+        std::int64_t indexOffset;
+        int month;
+        int day;
+    };
+    std::vector<Pick> picks;
+    const bool read = reader.forEachIndexPiece([&](std::string_view entries, std::uint64_t base) {
+        for (const RecordAt at : recordsOf(entries, OccasionIndexEntry::kSize)) {
+            const OccasionIndexEntry entry = decodeOccasionIndexEntry(at.data());
+            const auto when = readDateValue(entry.date);
+            if (!when)
                 continue;
-            month = page;
-        } else if (!byDay && when->month == selector) {
-            month = page;
-        } else if (!byDay && neighbours && (when->month == page - 1 || when->month == page + 1)) {
-            month = when->month;
-        } else {
-            continue;
+            const bool byDay = (when->second & DateFlag::MonthlyByDay) != 0;
+            int month = 0;
+            if (selector == kMonthlyPage) {
+                if (!byDay)
+                    continue;
+                month = page;
+            } else if (!byDay && when->month == selector) {
+                month = page;
+            } else if (!byDay && neighbours && (when->month == page - 1 || when->month == page + 1)) {
+                month = when->month;
+            } else {
+                continue;
+            }
+            if (m_content.grid.tileForDate(month, when->day) == 0)
+                continue;
+            picks.push_back({entry.recordOffset, static_cast<std::int64_t>(base + at.offset), month, when->day});
         }
-        if (m_content.grid.tileForDate(month, when->day) == 0)
-            continue;
-        if (!holdsRecordAt(bytes->records.size(), entry.recordOffset, OccasionRecord::kSize))
-            continue;
-        OccasionRecord record = decodeOccasionRecord(bytes->records.data() + entry.recordOffset);
-        const auto stored = readDateValue(record.date);
-        if (!stored || stored->day != when->day)
+    });
+    if (!read)
+        return;
+    std::vector<std::int64_t> offsets;
+    offsets.reserve(picks.size());
+    for (const Pick &p : picks)
+        offsets.push_back(p.recordOffset);
+    std::sort(offsets.begin(), offsets.end());
+    offsets.erase(std::unique(offsets.begin(), offsets.end()), offsets.end());
+    std::vector<std::optional<OccasionRecord>> records(offsets.size());
+    std::size_t next = 0;
+    if (!reader.readRecords(offsets, [&](std::int64_t offset, std::string_view bytes) {
+            while (offsets[next] != offset)
+                ++next;
+            records[next] = decodeOccasionRecord(bytes.data());
+        }))
+        return;
+    for (const Pick &p : picks) {
+        const auto slot = std::lower_bound(offsets.begin(), offsets.end(), p.recordOffset) - offsets.begin();
+        const std::optional<OccasionRecord> &record = records[static_cast<std::size_t>(slot)];
+        if (!record)
+            continue; // no whole record where the entry points
+        const auto stored = readDateValue(record->date);
+        if (!stored || stored->day != p.day)
             continue; // an entry that no longer describes its record
+        const bool byDay = selector == kMonthlyPage;
         TileLine line;
-        line.date = record.date;
-        line.message = std::move(record.message);
-        line.category = record.category;
+        line.date = record->date;
+        line.message = record->message;
+        line.category = record->category;
         line.source = letter;
         line.notListed = byDay || readOnly(folder);
-        line.notify = record.notify >= 1;
+        line.notify = record->notify >= 1;
         line.folder = folder;
-        line.record = RecordRef{entry.recordOffset, static_cast<std::int64_t>(at.offset), 0};
-        place(month, when->day, std::move(line));
+        line.record = RecordRef{p.recordOffset, p.indexOffset, 0};
+        place(p.month, p.day, std::move(line));
     }
 }
 
@@ -213,19 +250,24 @@ void MonthPasses::recurring(int folder)
     if (!begin || !end)
         return; // outside the range of the recurring store's moments
     const int currentYear = m_request.today ? m_request.today->year : m_request.year;
+    // Every occurrence looks back at most about a year for the one before;
+    // the local times of that stretch are worked out once for all folders.
+    if (!m_zone)
+        m_zone.emplace(std::int64_t(*begin) - kZoneMargin, std::int64_t(*end) + kZoneMargin);
+    const LocalTimeWindow *zone = &*m_zone;
 
     for (const RecurringEntry &entry : readRecurring(*path)) {
         const RecurringRecord &r = entry.record;
         if (!m_request.switches.showDailyOccasions && r.every == 1 && r.unit == RecurUnit::Days)
             continue;
-        const auto timeOfDay = readTimeStamp32(r.timeOfDay);
+        const auto timeOfDay = toLocal(zone, r.timeOfDay);
         TimeStamp32 t = *begin - 1;
         for (int i = 0; i < kMaxOccurrencesPerRecord; ++i) {
-            const auto v = firstOccurrenceAfter(r, t);
+            const auto v = firstOccurrenceAfter(r, t, zone);
             if (!v || *v <= t || *v >= *end)
                 break;
             t = *v;
-            const auto at = readTimeStamp32(*v);
+            const auto at = toLocal(zone, *v);
             if (!at)
                 break;
             TileLine line;

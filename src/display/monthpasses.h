@@ -5,11 +5,13 @@
 
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <utility>
 #include <vector>
 
 #include "display/colourstore.h"
 #include "display/monthcontent.h"
+#include "platform/localtimewindow.h"
 #include "store/occasionpair.h"
 
 namespace vt {
@@ -38,6 +40,7 @@ private:
     MonthContent &m_content;
     std::vector<ColourRecord> m_recurringColours;
     std::map<std::pair<int, char>, TileColour> m_categoryColours;
+    std::optional<LocalTimeWindow> m_zone; // made by the first recurring pass
 };
 
 } // namespace vt

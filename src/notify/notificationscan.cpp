@@ -14,6 +14,7 @@
 #include "store/occasionfields.h"
 #include "store/occasionpair.h"
 #include "store/pairmarker.h"
+#include "store/pairreader.h"
 #include "store/recordfile.h"
 #include "store/records.h"
 #include "store/recordwalk.h"
@@ -83,9 +84,19 @@ std::string identityOf(std::string bytes, std::size_t lastNotifiedAt, std::size_
 // What a pass asks of the program around it while it runs.
 struct PassHost {
     const ScanInput &in;
+    // A name is looked up once per pass: the lookup reads the folder's
+    // category file and the registry, and a pass that announces thousands
+    // of occasions asks for the same few names again and again.
+    mutable std::map<std::pair<char, std::filesystem::path>, std::string> names;
+
     std::string categoryName(char code, const std::filesystem::path &folder) const
     {
-        return in.categoryName ? in.categoryName(code, folder) : std::string("Miscellaneous");
+        if (!in.categoryName)
+            return "Miscellaneous";
+        auto key = std::make_pair(code, folder);
+        if (const auto it = names.find(key); it != names.end())
+            return it->second;
+        return names.emplace(std::move(key), in.categoryName(code, folder)).first->second;
     }
 };
 
@@ -103,9 +114,12 @@ struct Pass {
     DateValue sharedStart; // SharedLastNotified as the pass found it
     bool today = false;
     std::vector<NotificationEntry> pending;
+    // The local times around now, for the recurring occurrences; made by
+    // the first recurring scan.
+    std::optional<LocalTimeWindow> zone;
 
     Pass(const ScanInput &in, PassResult &result)
-        : out(result), host{in}, unmarked(in.unmarked), settings(in.settings), nowEpoch(in.now),
+        : out(result), host{in, {}}, unmarked(in.unmarked), settings(in.settings), nowEpoch(in.now),
           now(dateValueFromEpoch(in.now)), nowLinear(linear(now)), local(epochToLocal(in.now).value_or(LocalFields{})),
           sharedStart(in.sharedLastNotified)
     {
@@ -184,10 +198,18 @@ struct Pass {
     // here; a record of the user's own folder that is due is handed back in
     // `toMark`, to be marked and then announced, with `r.lastNotified` set to now
     // in memory. Returns whether something was announced or handed back.
-    bool checkOccasion(OccasionRecord &r, bool annual, bool shared, const std::filesystem::path &folder,
-                       const PairLocation &pair, std::optional<NotificationEntry> &toMark)
+    bool checkOccasion(OccasionRecord &r, const char *raw, bool annual, bool shared,
+                       const std::filesystem::path &folder, const PairLocation &pair,
+                       std::optional<NotificationEntry> &toMark)
     {
         toMark.reset();
+        // `r` comes without its message; it is decoded from `raw` for what
+        // is announced.
+        const auto withMessage = [&]() -> OccasionRecord & {
+            if (r.message.empty())
+                r.message = decodeOccasionRecord(raw).message;
+            return r;
+        };
         const auto date = readDateValue(r.date);
         if (!date)
             return false;
@@ -221,9 +243,12 @@ struct Pass {
             return makeDateValue(year, month, date->day, date->hour, date->minute, 0);
         };
         const DateValue due = inPeriod(0);
-        if (!r.lastNotified.valid() || !linearSeconds(r.lastNotified))
+        auto lastOr = linearSeconds(r.lastNotified);
+        if (!r.lastNotified.valid() || !lastOr) {
             r.lastNotified = neverNotified();
-        const std::int64_t last = linear(r.lastNotified);
+            lastOr = linearSeconds(r.lastNotified);
+        }
+        const std::int64_t last = lastOr.value_or(0);
         // Looked up only for what is announced: the lookup reads files.
         const auto category = [&] { return host.categoryName(r.category, folder); };
         const bool birthday = categoryUpper(r.category) == Category::Birthday;
@@ -232,16 +257,17 @@ struct Pass {
         // Due check. At its very second the occasion is due: taking that
         // moment for the advance path would mark the record and lose the
         // announcement at its time.
+        const std::int64_t dueLinear = linear(due); // 0 for an invalid date, as linear() gives
         if (due.valid()) {
-            const std::int64_t t = linear(due);
+            const std::int64_t t = dueLinear;
             if (!(t <= (shared ? linear(sharedStart) : last))) {
                 if (t <= nowLinear) {
                     if (!shared) {
                         r.lastNotified = now;
-                        toMark = occasionEntry(r, pair, category(), OccasionAnnouncement{false, annual, annual, due},
-                                               nowEpoch);
+                        toMark = occasionEntry(withMessage(), pair, category(),
+                                               OccasionAnnouncement{false, annual, annual, due}, nowEpoch);
                     } else {
-                        announce(sharedEntry(r.message, category(), nowEpoch));
+                        announce(sharedEntry(withMessage().message, category(), nowEpoch));
                     }
                     return true;
                 }
@@ -256,7 +282,7 @@ struct Pass {
         if (r.notify <= 1)
             return false;
         DateValue coming = due;
-        if (annual && !(due.valid() && linear(due) > nowLinear))
+        if (annual && !(due.valid() && dueLinear > nowLinear))
             coming = inPeriod(1);
         if (!coming.valid())
             return false;
@@ -287,11 +313,11 @@ struct Pass {
         }
         if (!shared) {
             r.lastNotified = now;
-            toMark = occasionEntry(r, pair, category(),
+            toMark = occasionEntry(withMessage(), pair, category(),
                                    OccasionAnnouncement{true, annual && (birthday || anniversary), annual, coming},
                                    nowEpoch);
         } else {
-            announce(sharedAdvanceEntry(r.message, category(), nowEpoch));
+            announce(sharedAdvanceEntry(withMessage().message, category(), nowEpoch));
         }
         return true;
     }
@@ -301,17 +327,19 @@ struct Pass {
         const std::string fileName = pair.vdbPath().filename().string();
         const bool annual = fileName == "yearly.vdb";
         int announced = 0;
+        // The records are read a piece at a time and decoded without their
+        // message, which only what is announced needs.
         if (shared) {
             // Another person's folder: read as it stands, never repaired or
             // added to from here.
-            const auto bytes = readPair(pair, PairRead::ReadOnly);
-            if (!bytes)
-                return 0;
-            for (const RecordAt at : recordsOf(bytes->records, OccasionRecord::kSize)) {
-                auto r = decodeOccasionRecord(at.data());
-                std::optional<NotificationEntry> unused;
-                announced += checkOccasion(r, annual, true, folder, pair, unused) ? 1 : 0;
-            }
+            PairReader reader(pair, PairRead::ReadOnly);
+            (void)reader.forEachRecordPiece([&](std::string_view records, std::uint64_t) {
+                for (const RecordAt at : recordsOf(records, OccasionRecord::kSize)) {
+                    auto r = decodeOccasionRecordHead(at.data());
+                    std::optional<NotificationEntry> unused;
+                    announced += checkOccasion(r, at.data(), annual, true, folder, pair, unused) ? 1 : 0;
+                }
+            });
         } else {
             // Decided and marked under the folder's lock, so a writer in
             // another process never sees half of it. A folder this user may
@@ -319,33 +347,33 @@ struct Pass {
             // replacement is a rename, so the file reads whole) and their
             // marks fail.
             const PairWriteGuard guard(pair);
-            const auto records = readRecordFile(pair.vdbPath(), OccasionRecord::kSize);
-            if (!records)
-                return 0;
             PairMarker marker(guard, pair);
-            for (const RecordAt at : recordsOf(*records, OccasionRecord::kSize)) {
-                auto r = decodeOccasionRecord(at.data());
-                const auto offset = static_cast<std::int64_t>(at.offset);
-                const auto key = [&] {
-                    return noteKey(folder, fileName, offset,
-                                   identityOf(std::string(at.bytes), kOccasionLastNotifiedAt, kDateValueSize));
-                };
-                if (const auto noted = notedAt(key)) {
-                    const auto stored = linearSeconds(r.lastNotified);
-                    const DateValue announcedAt = dateValueFromEpoch(*noted);
-                    if (!stored || linear(announcedAt) > *stored)
-                        r.lastNotified = announcedAt;
-                }
-                std::optional<NotificationEntry> entry;
-                checkOccasion(r, annual, false, folder, pair, entry);
-                if (!entry)
-                    continue;
-                const auto result = marker.markOccasionNotified(offset, at.bytes, r.lastNotified);
-                if (result != MarkResult::Marked)
-                    markFailed(key(), folder, fileName, offset, describe(result));
-                announce(std::move(*entry));
-                ++announced;
-            }
+            (void)forEachRecordPiece(
+                pair.vdbPath(), OccasionRecord::kSize, [&](std::string_view records, std::uint64_t base) {
+                    for (const RecordAt at : recordsOf(records, OccasionRecord::kSize)) {
+                        auto r = decodeOccasionRecordHead(at.data());
+                        const auto offset = static_cast<std::int64_t>(base + at.offset);
+                        const auto key = [&] {
+                            return noteKey(folder, fileName, offset,
+                                           identityOf(std::string(at.bytes), kOccasionLastNotifiedAt, kDateValueSize));
+                        };
+                        if (const auto noted = notedAt(key)) {
+                            const auto stored = linearSeconds(r.lastNotified);
+                            const DateValue announcedAt = dateValueFromEpoch(*noted);
+                            if (!stored || linear(announcedAt) > *stored)
+                                r.lastNotified = announcedAt;
+                        }
+                        std::optional<NotificationEntry> entry;
+                        checkOccasion(r, at.data(), annual, false, folder, pair, entry);
+                        if (!entry)
+                            continue;
+                        const auto result = marker.markOccasionNotified(offset, at.bytes, r.lastNotified);
+                        if (result != MarkResult::Marked)
+                            markFailed(key(), folder, fileName, offset, describe(result));
+                        announce(std::move(*entry));
+                        ++announced;
+                    }
+                });
         }
         flush();
         return announced > 0 ? 1 : 0;
@@ -503,41 +531,51 @@ struct Pass {
     int scanRecurring(const std::filesystem::path &folder, bool shared, bool advance)
     {
         int announced = 0;
-        for (const auto &entry : readRecurring(folder)) {
-            const auto &r = entry.record;
-            if (r.notify <= (advance ? 1 : 0))
-                continue;
-            const auto key = [&] {
-                RecurringRecord blank = r;
-                blank.lastNotified = 0;
-                return noteKey(folder, kRecurFileName, entry.offset, encodeToBytes(blank));
-            };
-            TimeStamp32 ref = referenceFor(r, shared);
-            if (const auto noted = notedAt(key); noted && !shared)
-                ref = static_cast<TimeStamp32>(std::max<std::int64_t>(ref, *noted));
-            const auto occurrence = firstOccurrenceAfter(r, ref);
-            if (!occurrence)
-                continue;
-            std::int64_t at = *occurrence;
-            if (advance) {
-                const auto notice = recurringNoticeMoment(r, *occurrence);
-                if (!notice || *notice <= ref)
-                    continue;
-                at = *notice;
-            }
-            if (at > nowEpoch) {
-                lower(dateValueFromEpoch(at));
-                continue;
-            }
-            if (!shared) {
-                const auto stamp = timeStamp32FromEpoch(nowEpoch);
-                if (!stamp || !markRecurringNotified(folder, entry.offset, r.id, *stamp))
-                    markFailed(key(), folder, kRecurFileName, entry.offset,
-                               "the file cannot be written or the record changed");
-            }
-            announce(recurringEntry(r, folder, host.categoryName(r.category, folder), advance, nowEpoch));
-            ++announced;
-        }
+        RecurringMarker marker(folder); // locks the folder at its first mark
+        // Read a piece at a time: the memory stays the same however many
+        // recurring occasions the folder holds.
+        (void)forEachRecordPiece(
+            folder / kRecurFileName, RecurringRecord::kSize, [&](std::string_view records, std::uint64_t base) {
+                for (const RecordAt piece : recordsOf(records, RecurringRecord::kSize)) {
+                    const RecurringEntry entry{static_cast<std::int64_t>(base + piece.offset),
+                                               decodeRecurringRecord(piece.data())};
+                    const auto &r = entry.record;
+                    if (r.notify <= (advance ? 1 : 0))
+                        continue;
+                    const auto key = [&] {
+                        RecurringRecord blank = r;
+                        blank.lastNotified = 0;
+                        return noteKey(folder, kRecurFileName, entry.offset, encodeToBytes(blank));
+                    };
+                    TimeStamp32 ref = referenceFor(r, shared);
+                    if (const auto noted = notedAt(key); noted && !shared)
+                        ref = static_cast<TimeStamp32>(std::max<std::int64_t>(ref, *noted));
+                    if (!zone)
+                        zone.emplace(nowEpoch - 400 * kDay, nowEpoch + 400 * kDay);
+                    const auto occurrence = firstOccurrenceAfter(r, ref, &*zone);
+                    if (!occurrence)
+                        continue;
+                    std::int64_t at = *occurrence;
+                    if (advance) {
+                        const auto notice = recurringNoticeMoment(r, *occurrence);
+                        if (!notice || *notice <= ref)
+                            continue;
+                        at = *notice;
+                    }
+                    if (at > nowEpoch) {
+                        lower(dateValueFromEpoch(at));
+                        continue;
+                    }
+                    if (!shared) {
+                        const auto stamp = timeStamp32FromEpoch(nowEpoch);
+                        if (!stamp || !marker.mark(entry.offset, r.id, *stamp))
+                            markFailed(key(), folder, kRecurFileName, entry.offset,
+                                       "the file cannot be written or the record changed");
+                    }
+                    announce(recurringEntry(r, folder, host.categoryName(r.category, folder), advance, nowEpoch));
+                    ++announced;
+                }
+            });
         flush();
         return announced > 0 ? 1 : 0;
     }

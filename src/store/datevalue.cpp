@@ -42,13 +42,18 @@ DateValue makeDateValue(int year, int month, int day, int hour, int minute, int 
 
 std::optional<std::int64_t> linearSeconds(const DateValue &v)
 {
-    if (!v.valid() || !std::isfinite(v.date))
+    // Every record's dates come through here, so the rounding is done by
+    // hand, exactly as trunc and llround would do it. The first test also
+    // turns away NaN and the infinities.
+    if (!v.valid() || !(v.date > static_cast<double>(kFirstDay - 1) && v.date < static_cast<double>(kEndDay + 1)))
         return std::nullopt;
-    const double whole = std::trunc(v.date);
+    const double whole = static_cast<double>(static_cast<std::int64_t>(v.date)); // toward zero
     if (whole < static_cast<double>(kFirstDay) || whole >= static_cast<double>(kEndDay))
         return std::nullopt;
-    const double frac = std::fabs(v.date - whole);
-    const auto secs = static_cast<std::int64_t>(std::llround(frac * kSecondsPerDay));
+    const double x = std::fabs(v.date - whole) * static_cast<double>(kSecondsPerDay);
+    const auto down = static_cast<std::int64_t>(x);
+    // Halves away from zero, as llround; x - down is exact.
+    const std::int64_t secs = down + (x - static_cast<double>(down) >= 0.5 ? 1 : 0);
     const auto linear = static_cast<std::int64_t>(whole) * kSecondsPerDay + secs;
     if (linear < kFirstDay * kSecondsPerDay || linear >= kEndDay * kSecondsPerDay)
         return std::nullopt;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <limits>
 
+#include "platform/localtimewindow.h"
+
 namespace vt {
 namespace {
 
@@ -45,19 +47,19 @@ Day plusMonths(const Day &d, std::int64_t n)
 }
 
 // The moment of a day at the time of day of the record, in local time.
-std::optional<std::int64_t> at(const Day &d, const LocalFields &time)
+std::optional<std::int64_t> at(const Day &d, const LocalFields &time, const LocalTimeWindow *zone)
 {
     if (d.year < 1900 || d.year > 2100)
         return std::nullopt;
-    return localToEpoch(LocalFields{static_cast<int>(d.year), d.month, d.day, time.hour, time.minute, time.second, 0});
+    return toEpoch(zone, LocalFields{static_cast<int>(d.year), d.month, d.day, time.hour, time.minute, time.second, 0});
 }
 
 // The first of `candidates` that lies after `from`.
 std::optional<std::int64_t> firstAfter(std::initializer_list<Day> candidates, const LocalFields &time,
-                                       std::int64_t from)
+                                       std::int64_t from, const LocalTimeWindow *zone)
 {
     for (const Day &d : candidates) {
-        const auto moment = at(d, time);
+        const auto moment = at(d, time, zone);
         if (moment && *moment > from)
             return moment;
     }
@@ -73,7 +75,7 @@ Day nthWeekday(std::int64_t year, int month, int n, int weekday)
 }
 
 std::optional<std::int64_t> everyN(const RecurringRecord &r, const LocalFields &start, const LocalFields &now,
-                                   const LocalFields &time, std::int64_t from)
+                                   const LocalFields &time, std::int64_t from, const LocalTimeWindow *zone)
 {
     if (r.every < 1 || r.every > 99)
         return std::nullopt;
@@ -85,51 +87,51 @@ std::optional<std::int64_t> everyN(const RecurringRecord &r, const LocalFields &
     switch (r.unit) {
     case RecurUnit::Days:
         // The day of `from` itself is never the answer.
-        return at(plusDays(today, n - floorMod(days, n)), time);
+        return at(plusDays(today, n - floorMod(days, n)), time, zone);
     case RecurUnit::Weeks: {
         const std::int64_t period = 7 * n;
         const std::int64_t rest = floorMod(days, period);
         if (rest != 0)
-            return at(plusDays(today, period - rest), time);
-        return firstAfter({today, plusDays(today, period)}, time, from);
+            return at(plusDays(today, period - rest), time, zone);
+        return firstAfter({today, plusDays(today, period)}, time, from, zone);
     }
     case RecurUnit::Months: {
         const std::int64_t months = (12 * now.year + now.month) - (12 * start.year + start.month);
         // N months on when this is a month of the series, even if its
         // occurrence is still ahead.
         const Day month = plusMonths(today, n - floorMod(months, n));
-        return at(Day{month.year, month.month, start.day}, time);
+        return at(Day{month.year, month.month, start.day}, time, zone);
     }
     default: return std::nullopt;
     }
 }
 
 std::optional<std::int64_t> nthWeekdayOfMonth(const RecurringRecord &r, const LocalFields &now, const LocalFields &time,
-                                              std::int64_t from)
+                                              std::int64_t from, const LocalTimeWindow *zone)
 {
     if (r.weekOfMonth < 1 || r.weekOfMonth > 4 || r.weekday < 1 || r.weekday > 7)
         return std::nullopt;
     const Day next = plusMonths(Day{now.year, now.month, 1}, 1);
     return firstAfter({nthWeekday(now.year, now.month, r.weekOfMonth, r.weekday),
                        nthWeekday(next.year, next.month, r.weekOfMonth, r.weekday)},
-                      time, from);
+                      time, from, zone);
 }
 
 } // namespace
 
-std::optional<TimeStamp32> NextOccurrence(const RecurringRecord &r, TimeStamp32 from)
+std::optional<TimeStamp32> NextOccurrence(const RecurringRecord &r, TimeStamp32 from, const LocalTimeWindow *zone)
 {
     if (r.ruleType == RecurRule::Every && r.every == 0)
         return std::nullopt;
-    const auto start = readTimeStamp32(r.start);
-    const auto time = readTimeStamp32(r.timeOfDay);
-    const auto now = readTimeStamp32(from);
+    const auto start = toLocal(zone, r.start);
+    const auto time = toLocal(zone, r.timeOfDay);
+    const auto now = toLocal(zone, from);
     if (!start || !time || !now)
         return std::nullopt;
 
     // A series that has not begun a minute from now begins at its start, end
     // or no end.
-    const auto startAt = at(dateOf(*start), *time);
+    const auto startAt = at(dateOf(*start), *time, zone);
     if (!startAt)
         return std::nullopt;
     if ((std::int64_t(from) - *startAt) / 60 < 0)
@@ -140,16 +142,16 @@ std::optional<TimeStamp32> NextOccurrence(const RecurringRecord &r, TimeStamp32 
 
     std::optional<std::int64_t> next;
     switch (r.ruleType) {
-    case RecurRule::Every: next = everyN(r, *start, *now, *time, from); break;
-    case RecurRule::NthWeekday: next = nthWeekdayOfMonth(r, *now, *time, from); break;
+    case RecurRule::Every: next = everyN(r, *start, *now, *time, from, zone); break;
+    case RecurRule::NthWeekday: next = nthWeekdayOfMonth(r, *now, *time, from, zone); break;
     case RecurRule::Annually:
         next = firstAfter({Day{now->year, start->month, start->day}, Day{now->year + 1, start->month, start->day}},
-                          *time, from);
+                          *time, from, zone);
         break;
     default:
         // A rule this program does not know occurs at its time of day on the
         // day it is asked about, or the next day once that time has passed.
-        next = firstAfter({dateOf(*now), plusDays(dateOf(*now), 1)}, *time, from);
+        next = firstAfter({dateOf(*now), plusDays(dateOf(*now), 1)}, *time, from, zone);
         break;
     }
     // Every answer lies after `from`, so walking the occurrences always ends.
@@ -160,7 +162,8 @@ std::optional<TimeStamp32> NextOccurrence(const RecurringRecord &r, TimeStamp32 
     return timeStamp32FromEpoch(*next);
 }
 
-std::optional<TimeStamp32> firstOccurrenceAfter(const RecurringRecord &r, TimeStamp32 after)
+std::optional<TimeStamp32> firstOccurrenceAfter(const RecurringRecord &r, TimeStamp32 after,
+                                                const LocalTimeWindow *zone)
 {
     // Longest gap between two occurrences of the rule, plus a day.
     std::int64_t lookbackDays = 2;
@@ -174,10 +177,10 @@ std::optional<TimeStamp32> firstOccurrenceAfter(const RecurringRecord &r, TimeSt
     }
     const std::int64_t from = std::max<std::int64_t>(std::numeric_limits<TimeStamp32>::min(),
                                                      static_cast<std::int64_t>(after) - lookbackDays * 86400);
-    auto o = NextOccurrence(r, static_cast<TimeStamp32>(from));
+    auto o = NextOccurrence(r, static_cast<TimeStamp32>(from), zone);
     // Each step moves strictly forward; the bound only guards odd records.
     for (int steps = 0; o && *o <= after && steps < 4000; ++steps)
-        o = NextOccurrence(r, *o);
+        o = NextOccurrence(r, *o, zone);
     if (o && *o <= after)
         return std::nullopt;
     return o;
@@ -189,7 +192,7 @@ std::vector<TimeStamp32> occurrencesOnDay(const RecurringRecord &r, int year, in
     if (month < 1 || month > 12 || day < 1 || day > daysInMonth(year, month))
         return out;
     const Day wanted{year, month, day};
-    const auto midnight = at(wanted, LocalFields{});
+    const auto midnight = at(wanted, LocalFields{}, nullptr);
     const auto lastSecondBefore = midnight ? timeStamp32FromEpoch(*midnight - 1) : std::nullopt;
     if (!lastSecondBefore)
         return out;

@@ -118,10 +118,23 @@ std::int32_t recordOffsetOf(const PairLocation &pair, const char *entry)
 void dropEntriesPastRecords(const PairLocation &pair)
 {
     const auto records = wholeCounts(pair).first;
+    const std::int64_t end = static_cast<std::int64_t>(records * pair.recordSize());
+    // Looked for a piece at a time first: every writer and every scan comes
+    // here, and the index seldom holds such an entry.
+    bool damaged = false;
+    const bool read = forEachRecordPiece(pair.idxPath(), pair.entrySize(),
+                                         [&](std::string_view entries, std::uint64_t) {
+                                             for (const RecordAt e : recordsOf(entries, pair.entrySize()))
+                                                 damaged = damaged ||
+                                                           static_cast<std::int64_t>(recordOffsetOf(pair, e.data())) +
+                                                                   static_cast<std::int64_t>(pair.recordSize()) >
+                                                               end;
+                                         });
+    if (!read || !damaged)
+        return;
     const auto index = readRecordFile(pair.idxPath(), pair.entrySize());
     if (!index)
         return;
-    const std::int64_t end = static_cast<std::int64_t>(records * pair.recordSize());
     std::string kept;
     for (const RecordAt e : recordsOf(*index, pair.entrySize())) {
         if (static_cast<std::int64_t>(recordOffsetOf(pair, e.data())) + static_cast<std::int64_t>(pair.recordSize()) <=
@@ -132,6 +145,8 @@ void dropEntriesPastRecords(const PairLocation &pair)
         (void)writeFileAtomically(pair.idxPath(), kept); // tried again by the next writer when it fails
 }
 
+} // namespace
+
 bool needsRecovery(const PairLocation &pair)
 {
     if (pathExists(withSuffix(pair.idxPath(), ".new")))
@@ -139,8 +154,6 @@ bool needsRecovery(const PairLocation &pair)
     const auto [records, entries] = wholeCounts(pair);
     return records > entries;
 }
-
-} // namespace
 
 void recoverPair(const PairLocation &pair)
 {
@@ -178,12 +191,6 @@ FolderLock lockForReading(const PairLocation &pair)
     return exclusive;
 }
 
-namespace {
-
-// What recoverPair() would leave, worked out from the files without changing
-// them: past a replacement's commit point the new files are the pair, and an
-// index with fewer entries than there are records is derived from the
-// records.
 std::optional<PairBytes> readPairAsRecovered(const PairLocation &pair)
 {
     const auto vdbNew = withSuffix(pair.vdbPath(), ".new");
@@ -197,8 +204,6 @@ std::optional<PairBytes> readPairAsRecovered(const PairLocation &pair)
         *index = indexFromRecords(pair, *records);
     return PairBytes{std::move(*records), std::move(*index)};
 }
-
-} // namespace
 
 std::optional<PairBytes> readPair(const PairLocation &pair, PairRead how)
 {

@@ -72,6 +72,16 @@ enum class PairRead {
 // picks single records out of the files.
 FolderLock lockForReading(const PairLocation &pair);
 
+// Whether a writer left the pair half done: a replacement past its commit
+// point, or records without their index entries.
+bool needsRecovery(const PairLocation &pair);
+
+// What recoverPair() would leave, worked out from the files without changing
+// them: past a replacement's commit point the new files are the pair, and an
+// index with fewer entries than there are records is derived from the
+// records. For readers of a folder they may not repair, holding its lock.
+[[nodiscard]] std::optional<PairBytes> readPairAsRecovered(const PairLocation &pair);
+
 // Writer side. A PairWriteGuard holds the folder's exclusive lock and has
 // finished any interrupted replacement of the pair; writers keep it for the
 // whole of their work.

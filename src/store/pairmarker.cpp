@@ -49,15 +49,14 @@ MarkResult PairMarker::mark(PairKind kind, std::int64_t offset, std::string_view
     const std::size_t size = m_pair.recordSize();
     if (expected.size() != size)
         return MarkResult::Changed;
-    const auto fileBytes = fileSize(m_fd.get());
-    if (!fileBytes)
-        return MarkResult::WriteFailed;
-    if (!holdsRecordAt(static_cast<std::uint64_t>(*fileBytes), offset, size))
+    // No whole record at the offset reads short: the file was cut, and the
+    // record is not the one decided on.
+    if (offset < 0 || offset % static_cast<std::int64_t>(size) != 0)
         return MarkResult::Changed;
     const auto current = readAt(m_fd.get(), offset, size);
     if (!current)
         return MarkResult::WriteFailed;
-    if (*current != expected)
+    if (current->size() != size || *current != expected)
         return MarkResult::Changed;
     return writeAllAt(m_fd.get(), value, offset + static_cast<std::int64_t>(fieldAt)) ? MarkResult::Marked
                                                                                       : MarkResult::WriteFailed;

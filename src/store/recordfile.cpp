@@ -1,5 +1,7 @@
 #include "store/recordfile.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -20,6 +22,43 @@ std::optional<std::string> readRecordFile(const std::filesystem::path &path, std
     }
     bytes->resize(bytes->size() - bytes->size() % recordSize);
     return bytes;
+}
+
+bool forEachRecordPiece(const std::filesystem::path &path, std::size_t recordSize,
+                        const std::function<void(std::string_view records, std::uint64_t at)> &visit)
+{
+    UniqueFd fd = openFile(path, O_RDONLY);
+    if (!fd)
+        return !isRegularFile(path);
+    const auto size = fileSize(fd.get());
+    if (!size || recordSize == 0)
+        return false;
+    // Enough records at once to make the reads few; the memory stays the
+    // same however large the file grows.
+    const std::size_t piece = std::max<std::size_t>(1, (64 * 1024) / recordSize) * recordSize;
+    const std::uint64_t whole = static_cast<std::uint64_t>(*size) - static_cast<std::uint64_t>(*size) % recordSize;
+    std::string buffer(piece, '\0');
+    for (std::uint64_t at = 0; at < whole;) {
+        const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(piece, whole - at));
+        std::size_t got = 0;
+        while (got < want) {
+            const ssize_t n = ::pread(fd.get(), buffer.data() + got, want - got, static_cast<off_t>(at + got));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                return false;
+            if (n == 0)
+                break; // cut short while we read: what is there stands
+            got += static_cast<std::size_t>(n);
+        }
+        const std::size_t usable = got - got % recordSize;
+        if (usable > 0)
+            visit(std::string_view(buffer.data(), usable), at);
+        if (got < want)
+            break;
+        at += got;
+    }
+    return true;
 }
 
 bool holdsRecordAt(std::uint64_t fileSize, std::int64_t offset, std::size_t recordSize)

@@ -15,6 +15,13 @@ namespace vt {
 // folder); nullopt when a regular file exists but cannot be read.
 [[nodiscard]] std::optional<std::string> readRecordFile(const std::filesystem::path &path, std::size_t recordSize);
 
+// The same records read a piece at a time, for readers that look at each
+// record once: `visit` gets whole records only, with the offset of the
+// piece's first one. False where readRecordFile gives nullopt, or when a read
+// fails part way (the pieces visited until then stand).
+[[nodiscard]] bool forEachRecordPiece(const std::filesystem::path &path, std::size_t recordSize,
+                                      const std::function<void(std::string_view records, std::uint64_t at)> &visit);
+
 // Whether a whole record of `recordSize` bytes starts at `offset` of a file
 // of `fileSize` bytes.
 bool holdsRecordAt(std::uint64_t fileSize, std::int64_t offset, std::size_t recordSize);

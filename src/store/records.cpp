@@ -106,6 +106,17 @@ OccasionRecord decodeOccasionRecord(const char *in)
     return decodeFields<OccasionRecord>(in);
 }
 
+OccasionRecord decodeOccasionRecordHead(const char *in)
+{
+    const ByteReader r(in);
+    OccasionRecord out;
+    out.date = getDate(r, 0);
+    out.lastNotified = getDate(r, kOccasionLastNotifiedAt);
+    out.category = static_cast<char>(r.u8(24));
+    out.notify = r.i16(26);
+    return out;
+}
+
 void encodeRecord(const OccasionIndexEntry &e, char *out)
 {
     encodeFields(e, out);

@@ -84,6 +84,8 @@ void encodeRecord(const MonthlyOccasionRecord &r, char *out);
 void encodeRecord(const MonthlyIndexEntry &e, char *out);
 
 OccasionRecord decodeOccasionRecord(const char *in);
+// All but the message, for readers that look at many records and show few.
+OccasionRecord decodeOccasionRecordHead(const char *in);
 OccasionIndexEntry decodeOccasionIndexEntry(const char *in);
 MonthlyOccasionRecord decodeMonthlyOccasionRecord(const char *in);
 MonthlyIndexEntry decodeMonthlyIndexEntry(const char *in);

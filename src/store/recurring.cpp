@@ -209,21 +209,28 @@ DbResult deleteRecurring(const std::filesystem::path &folder, std::int32_t id)
 bool markRecurringNotified(const std::filesystem::path &folder, std::int64_t offset, std::int32_t id,
                            TimeStamp32 moment)
 {
-    const FolderLock lock(folder, FolderLock::Mode::Exclusive);
-    if (!lock.held())
+    return RecurringMarker(folder).mark(offset, id, moment);
+}
+
+bool RecurringMarker::mark(std::int64_t offset, std::int32_t id, TimeStamp32 moment)
+{
+    if (!m_lock) {
+        m_lock.emplace(m_folder, FolderLock::Mode::Exclusive);
+        if (m_lock->held())
+            m_fd = openFile(recurPath(m_folder), O_RDWR);
+    }
+    if (!m_lock->held() || !m_fd)
         return false;
-    UniqueFd fd = openFile(recurPath(folder), O_RDWR);
-    if (!fd)
+    // The whole record is read: one that a cut left short is not the one
+    // decided on.
+    if (offset < 0 || offset % static_cast<std::int64_t>(RecurringRecord::kSize) != 0)
         return false;
-    const auto size = fileSize(fd.get());
-    if (!size || !holdsRecordAt(static_cast<std::uint64_t>(*size), offset, RecurringRecord::kSize))
-        return false;
-    const auto idBytes = readAt(fd.get(), offset + Rec::Id, 4);
-    if (!idBytes || idBytes->size() != 4 || ByteReader(idBytes->data()).i32(0) != id)
+    const auto record = readAt(m_fd.get(), offset, RecurringRecord::kSize);
+    if (!record || record->size() != RecurringRecord::kSize || ByteReader(record->data()).i32(Rec::Id) != id)
         return false;
     char stamp[4];
     ByteWriter(stamp, sizeof stamp).i32(0, moment);
-    return writeAllAt(fd.get(), std::string_view(stamp, sizeof stamp), offset + Rec::LastNotified);
+    return writeAllAt(m_fd.get(), std::string_view(stamp, sizeof stamp), offset + Rec::LastNotified);
 }
 
 } // namespace vt

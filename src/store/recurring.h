@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "platform/clock.h"
+#include "platform/localtimewindow.h"
+#include "store/folderlock.h"
 #include "store/occasiondb.h"
 #include "store/timestamp32.h"
 
@@ -84,14 +86,18 @@ std::optional<std::int64_t> recurringNoticeMoment(const RecurringRecord &r, std:
 // Every answer lies after `from`. An end before the answer, an answer outside
 // the TimeStamp32 range, every = 0 or above 99, an unknown unit, week or
 // weekday mean none, so a caller that walks the occurrences always stops.
-std::optional<TimeStamp32> NextOccurrence(const RecurringRecord &r, TimeStamp32 from);
+// With a LocalTimeWindow the local times are worked out through it (the
+// same answers, faster for many calls over one stretch of time).
+std::optional<TimeStamp32> NextOccurrence(const RecurringRecord &r, TimeStamp32 from,
+                                          const LocalTimeWindow *zone = nullptr);
 
 // The first occurrence strictly after `after`, whatever the rule: unlike
 // NextOccurrence it never passes over an occurrence on the day of `after`
 // (the Days rule) or later in its month (the Months rule). It starts one
 // whole period of the rule before `after` and walks forward. Used wherever
 // "the occurrence not yet announced" is meant.
-std::optional<TimeStamp32> firstOccurrenceAfter(const RecurringRecord &r, TimeStamp32 after);
+std::optional<TimeStamp32> firstOccurrenceAfter(const RecurringRecord &r, TimeStamp32 after,
+                                                const LocalTimeWindow *zone = nullptr);
 
 // Every occurrence of the record on one local calendar day, in time order
 // (empty for a day that does not exist), found with firstOccurrenceAfter:
@@ -138,5 +144,20 @@ DbResult deleteRecurring(const std::filesystem::path &folder, std::int32_t id);
 // `id`; only those 4 bytes change.
 [[nodiscard]] bool markRecurringNotified(const std::filesystem::path &folder, std::int64_t offset, std::int32_t id,
                                          TimeStamp32 moment);
+
+// The same for many records of one folder, as one scan marks them: the
+// folder's exclusive lock is taken and the file opened at the first mark and
+// kept until the marker goes, so the marks of a pass cost one lock and one
+// open. Each mark is still checked against the record's id.
+class RecurringMarker {
+public:
+    explicit RecurringMarker(std::filesystem::path folder) : m_folder(std::move(folder)) {}
+    [[nodiscard]] bool mark(std::int64_t offset, std::int32_t id, TimeStamp32 moment);
+
+private:
+    std::filesystem::path m_folder;
+    std::optional<FolderLock> m_lock;
+    UniqueFd m_fd;
+};
 
 } // namespace vt

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/localtime.h"
+#include "platform/localtimewindow.h"
 #include "store/timestamp32.h"
 #include "support/testsupport.h"
 
@@ -88,6 +89,39 @@ TEST(LocalTime, NormalisesLikeMktime)
     // The second before the epoch is a real moment, not an error.
     test::ScopedTimeZone utc(test::kUtc);
     EXPECT_EQ(localToEpoch(LocalFields{1969, 12, 31, 23, 59, 59}), -1);
+}
+
+// The window must answer exactly as the run time does: every quarter hour of
+// two years in zones with summer time (both hemispheres, a half-hour change)
+// and fields mktime carries over, including the skipped and repeated hours.
+TEST(LocalTimeWindow, AnswersAsTheRunTimeDoes)
+{
+    for (const char *zone : {test::kUtc, test::kNewYork, test::kSydney, "LHST-10:30LHDT-11,M10.1.0,M4.1.0"}) {
+        SCOPED_TRACE(zone);
+        test::ScopedTimeZone tz(zone);
+        const std::int64_t from = *localToEpoch(LocalFields{2004, 12, 1, 0, 0, 0});
+        const std::int64_t to = *localToEpoch(LocalFields{2006, 12, 31, 0, 0, 0});
+        const LocalTimeWindow window(from, to);
+        for (std::int64_t t = from - 3 * 86400; t <= to + 3 * 86400; t += 900 + 7) {
+            ASSERT_EQ(window.toLocal(t), epochToLocal(t)) << t;
+            const LocalFields f = *epochToLocal(t);
+            ASSERT_EQ(window.toEpoch(f), localToEpoch(f)) << t;
+        }
+        for (int month = 1; month <= 12; ++month) {
+            for (const LocalFields f : {LocalFields{2005, month, 1, 2, 30, 0}, LocalFields{2005, month, 32, 25, 61, 61},
+                                        LocalFields{2005, month + 12, 0, -1, 0, 0}}) {
+                ASSERT_EQ(window.toEpoch(f), localToEpoch(f)) << month;
+            }
+        }
+        for (int day = 1; day <= 31; ++day) {
+            for (int minute = 0; minute < 24 * 60; minute += 15) {
+                for (int month : {3, 4, 10, 11}) {
+                    const LocalFields f{2005, month, day, minute / 60, minute % 60, 0};
+                    ASSERT_EQ(window.toEpoch(f), localToEpoch(f)) << month << "-" << day << " " << minute;
+                }
+            }
+        }
+    }
 }
 
 } // namespace
