@@ -84,8 +84,8 @@ public:
 
 private:
     struct Response;
-    std::optional<Response> request(const char *method, const std::string &href, const std::vector<std::string> &headers,
-                                    const std::string &body);
+    std::optional<Response> request(const char *method, const std::string &href,
+                                    const std::vector<std::string> &headers, const std::string &body);
     bool failWithStatus(const char *what, long status);
 
     struct Impl;

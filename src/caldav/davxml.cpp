@@ -65,9 +65,9 @@ std::optional<DavMultistatus> parseMultistatus(std::string_view xml, std::string
 {
     // NONET: nothing is fetched; no NOENT/DTDLOAD: entities stay unexpanded.
     // HUGE: a calendar of many thousand events is one large answer.
-    std::unique_ptr<xmlDoc, DocFree> doc(xmlReadMemory(xml.data(), static_cast<int>(xml.size()), "multistatus.xml",
-                                                       nullptr, XML_PARSE_NONET | XML_PARSE_NOERROR |
-                                                                    XML_PARSE_NOWARNING | XML_PARSE_HUGE));
+    std::unique_ptr<xmlDoc, DocFree> doc(
+        xmlReadMemory(xml.data(), static_cast<int>(xml.size()), "multistatus.xml", nullptr,
+                      XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_HUGE));
     if (!doc) {
         error = "the server's answer is not well-formed XML";
         return std::nullopt;

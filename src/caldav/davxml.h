@@ -12,13 +12,13 @@
 namespace vt {
 
 struct DavResponse {
-    std::string href;                         // as the server wrote it (percent-encoded)
-    int status = 200;                         // the response's own status, else 200
-    std::optional<std::string> etag;          // from a propstat with status 200
-    std::optional<std::string> calendarData;  // the same
-    std::optional<std::string> ctag;          // calendarserver.org getctag
-    std::optional<std::string> syncToken;     // DAV:sync-token as a property
-    bool isCalendar = false;                  // resourcetype holds caldav:calendar
+    std::string href;                        // as the server wrote it (percent-encoded)
+    int status = 200;                        // the response's own status, else 200
+    std::optional<std::string> etag;         // from a propstat with status 200
+    std::optional<std::string> calendarData; // the same
+    std::optional<std::string> ctag;         // calendarserver.org getctag
+    std::optional<std::string> syncToken;    // DAV:sync-token as a property
+    bool isCalendar = false;                 // resourcetype holds caldav:calendar
 };
 
 struct DavMultistatus {

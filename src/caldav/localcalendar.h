@@ -37,8 +37,8 @@ public:
     // implementation writes all or nothing. `rejected` receives the UIDs of
     // objects the local side cannot hold, with the reason; they are left out
     // and the rest goes ahead.
-    virtual std::optional<std::map<std::string, std::string>>
-    apply(const std::vector<LocalChange> &changes, std::map<std::string, std::string> &rejected) = 0;
+    virtual std::optional<std::map<std::string, std::string>> apply(const std::vector<LocalChange> &changes,
+                                                                    std::map<std::string, std::string> &rejected) = 0;
 };
 
 } // namespace vt

@@ -25,7 +25,14 @@ const SecretSchema *schema()
                                     {"url", SECRET_SCHEMA_ATTRIBUTE_STRING},
                                     {"user", SECRET_SCHEMA_ATTRIBUTE_STRING},
                                     {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING}},
-                                   0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+                                   0,
+                                   nullptr,
+                                   nullptr,
+                                   nullptr,
+                                   nullptr,
+                                   nullptr,
+                                   nullptr,
+                                   nullptr};
     return &s;
 }
 
@@ -114,10 +121,9 @@ bool storeSecretPassword(const std::string &collectionUrl, const std::string &lo
 {
     GError *gerror = nullptr;
     const std::string label = "Vantorel Calendar: " + login + " at " + collectionUrl;
-    const gboolean ok =
-        secret_password_store_sync(schema(), SECRET_COLLECTION_DEFAULT, label.c_str(), password.c_str(), nullptr,
-                                   &gerror, "service", kService, "url", collectionUrl.c_str(), "user", login.c_str(),
-                                   nullptr);
+    const gboolean ok = secret_password_store_sync(schema(), SECRET_COLLECTION_DEFAULT, label.c_str(), password.c_str(),
+                                                   nullptr, &gerror, "service", kService, "url", collectionUrl.c_str(),
+                                                   "user", login.c_str(), nullptr);
     if (gerror) {
         error = std::string("the desktop's password store cannot be reached (") + gerror->message + ")";
         g_error_free(gerror);

@@ -191,8 +191,9 @@ SyncReport syncCalendar(CalDavClient &client, const std::string &collectionUrl, 
                 localChanges.push_back({LocalChange::Kind::Put, copyUid, *copyIcs});
                 localChanges.push_back({LocalChange::Kind::Put, uid, remote.ics});
                 agreedAfterLocal[uid] = {remote.href, remote.etag};
-                report.conflicts.push_back(uid + ": changed here and on the server; the server's version keeps "
-                                                 "the UID, this computer's is kept as " +
+                report.conflicts.push_back(uid +
+                                           ": changed here and on the server; the server's version keeps "
+                                           "the UID, this computer's is kept as " +
                                            copyUid);
             } else {
                 const bool known = r == Side::Same;
