@@ -74,6 +74,16 @@ char StoredOccasion::category() const
     return 0;
 }
 
+void StoredOccasion::setCategory(char code)
+{
+    std::visit(
+        [code](auto &r) {
+            if constexpr (!std::is_same_v<std::decay_t<decltype(r)>, EventRecord>)
+                r.category = code;
+        },
+        record);
+}
+
 const std::string &StoredOccasion::message() const
 {
     return std::visit([](const auto &r) -> const std::string & { return r.message; }, record);

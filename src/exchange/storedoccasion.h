@@ -39,6 +39,8 @@ struct StoredOccasion {
 
     // The category code; 0 for events, which have none.
     char category() const;
+    // Sets the category code; events, which have none, stay as they are.
+    void setCategory(char code);
     // The text, Windows-1252 bytes.
     const std::string &message() const;
 
