@@ -10,7 +10,7 @@ set(VT_LAYERS
   "store"
   "rules"
   "settings"
-  "notify plugin setup display editing output pages caldav"
+  "notify plugin setup display editing output pages exchange caldav"
   "cli"
   "platform/qt hyperlink"
   "widgets"
@@ -18,4 +18,4 @@ set(VT_LAYERS
   "notify/qt display/qt editing/qt output/qt pages/qt"
   "shell"
 )
-set(VT_QT_FREE_FOLDERS platform store rules settings notify plugin setup display editing output pages caldav cli)
+  "notify plugin setup display editing output pages exchange caldav"

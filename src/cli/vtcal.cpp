@@ -7,6 +7,7 @@
 #include "cli/cliargs.h"
 #include "cli/daylisting.h"
 #include "cli/duelisting.h"
+#include "cli/icscommands.h"
 #include "cli/json.h"
 #include "cli/monthpage.h"
 #include "platform/codepage.h"
@@ -41,6 +42,15 @@ Commands:
   add DATE [TIME] TEXT [--category CODE] [--yearly | --monthly]
                        [--advance N(m|h|d)] [--years N]
                           adds an occasion and tells a running calendar
+  export --format ics [-o FILE] [--shared]
+                          writes every occasion of the user folder (with
+                          --shared, of the shared folders too) as iCalendar,
+                          to FILE or to the standard output
+  import FILE.ics [--first-only]
+                          adds the events of an iCalendar file that the user
+                          folder lacks and reports what no kind of occasion
+                          holds (with --first-only: imports its first
+                          occurrence); importing a file twice adds nothing
 
 Options:
   --user NAME   the calendar user (default: the calendar's current user)
@@ -256,6 +266,23 @@ struct Session {
             return failure("the occasion could not be saved (is the user folder writable?)");
         return ExitCode::Ok;
     }
+
+    // export and import of iCalendar files (icscommands.h).
+    int exchange()
+    {
+        const bool isExport = args.command == "export";
+        if (isExport && args.value("--format") != "ics")
+            return usage("export takes --format ics");
+        int code = ExitCode::Ok;
+        const auto name = userName(code);
+        if (!name)
+            return code;
+        const auto folder = userFolder(*name, code);
+        if (!folder)
+            return code;
+        return isExport ? runIcsExport(registry, args, *folder, out, err, clock)
+                        : runIcsImport(registry, args, *folder, out, err, clock);
+    }
 };
 
 } // namespace
@@ -314,6 +341,8 @@ int runVtcal(const std::vector<std::string> &argv, std::ostream &out, std::ostre
         return session.month();
     if (args->command == "due")
         return session.due();
+    if (args->command == "export" || args->command == "import")
+        return session.exchange();
     return session.add();
 }
 
