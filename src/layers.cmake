@@ -18,4 +18,4 @@ set(VT_LAYERS
   "notify/qt display/qt editing/qt output/qt pages/qt"
   "shell"
 )
-  "notify plugin setup display editing output pages exchange caldav"
+set(VT_QT_FREE_FOLDERS platform store rules settings notify plugin setup display editing output pages exchange caldav cli)
