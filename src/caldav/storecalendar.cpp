@@ -110,7 +110,9 @@ public:
         case StoreKey::Monthly: return writePair(PairLocation::monthly(m_folder), removed, added);
         case StoreKey::Recur:
             return writeFile<RecurringRecord>(m_folder / kRecurFileName, removed, added, decodeRecurringRecord,
-                                              [](RecurringRecord &r) { return StoredOccasion{OccasionKind::Recurring, r}; });
+                                              [](RecurringRecord &r) {
+                                                  return StoredOccasion{OccasionKind::Recurring, r};
+                                              });
         case StoreKey::Daily:
         case StoreKey::Weekly:
             return writeFile<EventRecord>(
@@ -326,9 +328,8 @@ std::optional<std::map<std::string, std::string>> StoreCalendar::apply(const std
     std::set<std::string> ownNow;
     for (const auto &[sync, held] : m_bySyncUid) {
         ownNow.insert(held.ownUid);
-        ownByFirst[occasionUid(held.occasion, kUserFolderTag, 1)].resize(
-            std::max<std::size_t>(ownByFirst[occasionUid(held.occasion, kUserFolderTag, 1)].size(),
-                                  static_cast<std::size_t>(held.ordinal)));
+        ownByFirst[occasionUid(held.occasion, kUserFolderTag, 1)].resize(std::max<std::size_t>(
+            ownByFirst[occasionUid(held.occasion, kUserFolderTag, 1)].size(), static_cast<std::size_t>(held.ordinal)));
         ownByFirst[occasionUid(held.occasion, kUserFolderTag, 1)][held.ordinal - 1] = held.ownUid;
     }
     std::map<std::string, int> pendingOfFirst;

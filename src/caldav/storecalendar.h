@@ -36,7 +36,7 @@ public:
     std::optional<std::map<std::string, std::string>> list() override;
     std::optional<std::string> get(const std::string &uid) override;
     std::optional<std::map<std::string, std::string>> apply(const std::vector<LocalChange> &changes,
-                                                             std::map<std::string, std::string> &rejected) override;
+                                                            std::map<std::string, std::string> &rejected) override;
 
 private:
     struct Held {

@@ -4,7 +4,8 @@ namespace vt {
 namespace {
 
 const std::set<std::string> kValueOptions = {"--user",  "--at",     "--category", "--advance",
-                                             "--years", "--format", "--output"};
+                                             "--years", "--format", "--output",
+                                             "--url",   "--login",  "--password-file"};
 const std::set<std::string> kFlagOptions = {"--json",   "--help",    "--version", "--mark",
                                             "--yearly", "--monthly", "--shared",  "--first-only"};
 
@@ -74,6 +75,7 @@ const std::set<std::string> *optionsOf(const std::string &command)
         {"add", {"--category", "--yearly", "--monthly", "--advance", "--years"}},
         {"export", {"--format", "--output", "--shared"}},
         {"import", {"--first-only"}},
+        {"sync", {"--url", "--login", "--password-file"}},
     };
     const auto it = kOptions.find(command);
     return it == kOptions.end() ? nullptr : &it->second;

@@ -10,6 +10,7 @@
 #include "cli/icscommands.h"
 #include "cli/json.h"
 #include "cli/monthpage.h"
+#include "cli/synccommand.h"
 #include "platform/codepage.h"
 #include "platform/dataroot.h"
 #include "platform/localtime.h"
@@ -51,6 +52,11 @@ Commands:
                           folder lacks and reports what no kind of occasion
                           holds (with --first-only: imports its first
                           occurrence); importing a file twice adds nothing
+  sync [--url URL --login NAME] [--password-file FILE]
+                          two-way sync with the user's CalDAV calendar;
+                          --url and --login set the account; the password
+                          comes from the desktop's password store, or from
+                          FILE, which only its owner may read (chmod 600)
 
 Options:
   --user NAME   the calendar user (default: the calendar's current user)
@@ -283,6 +289,14 @@ struct Session {
         return isExport ? runIcsExport(registry, args, *folder, out, err, clock)
                         : runIcsImport(registry, args, *folder, out, err, clock);
     }
+
+    int sync()
+    {
+        int code = ExitCode::Ok;
+        const auto name = userName(code);
+        const auto folder = name ? userFolder(*name, code) : std::nullopt;
+        return folder ? runSync(registry, args, *name, *folder, out, err, clock) : code;
+    }
 };
 
 } // namespace
@@ -343,6 +357,8 @@ int runVtcal(const std::vector<std::string> &argv, std::ostream &out, std::ostre
         return session.due();
     if (args->command == "export" || args->command == "import")
         return session.exchange();
+    if (args->command == "sync")
+        return session.sync();
     return session.add();
 }
 
