@@ -18,6 +18,8 @@ VT_PACKAGES=(
   dbus-daemon
   clang libclang-rt-14-dev
   desktop-file-utils appstream dpkg-dev file
+  # the CalDAV sync: HTTP, XML, the desktop's password store; its tests start radicale
+  libcurl4-openssl-dev libxml2-dev libsecret-1-dev radicale
 )
 
 # Installs those of the given packages that are missing.
