@@ -10,6 +10,8 @@
 
 #include <libsecret/secret.h>
 
+#include "platform/fileio.h"
+
 namespace vt {
 namespace {
 
@@ -44,12 +46,13 @@ std::optional<std::string> readPasswordFile(const std::filesystem::path &file, s
 {
     const std::string name = file.string();
     // O_NOFOLLOW: a link could point at a file whose rights were never checked.
-    const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0) {
+    UniqueFd owned = openFile(file, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+    if (!owned) {
         error = "the password file " + name + " cannot be opened (" + std::strerror(errno) +
-                "); give a regular file, not a link";
+                "); give a regular file of your own, not a link";
         return std::nullopt;
     }
+    const int fd = owned.get();
     struct stat st {};
     std::string bytes;
     bool ok = ::fstat(fd, &st) == 0;
@@ -80,7 +83,6 @@ std::optional<std::string> readPasswordFile(const std::filesystem::path &file, s
         bytes.assign(buf, static_cast<std::size_t>(total));
         explicit_bzero(buf, sizeof buf);
     }
-    ::close(fd);
     if (!ok)
         return std::nullopt;
     const auto eol = bytes.find_first_of("\r\n");

@@ -273,8 +273,12 @@ std::optional<std::string> StoreCalendar::get(const std::string &uid)
     context.folderTag = kUserFolderTag;
     context.ordinal = held.ordinal;
     context.stamp = m_clock.now();
-    if (const char code = held.occasion.category(); code != 0)
-        context.categoryName = CategoryName(code, m_folder, m_registry);
+    if (const char code = held.occasion.category(); code != 0) {
+        auto name = m_categoryNames.find(code);
+        if (name == m_categoryNames.end())
+            name = m_categoryNames.emplace(code, CategoryName(code, m_folder, m_registry)).first;
+        context.categoryName = name->second;
+    }
     const VEventText event = occasionToVEvent(held.occasion, context);
     if (event.text.empty())
         return std::nullopt;

@@ -52,6 +52,7 @@ private:
     const Clock &m_clock;
     std::map<std::string, std::string> m_syncUidOf; // own UID -> UID on the server
     std::map<std::string, Held> m_bySyncUid;
+    std::map<char, std::string> m_categoryNames; // each lookup reads the category file
     bool m_loaded = false;
 };
 
