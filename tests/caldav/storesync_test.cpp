@@ -13,6 +13,7 @@
 #include "caldav/radicale.h"
 #include "cli/vtcal.h"
 #include "platform/clock.h"
+#include "platform/fileio.h"
 #include "platform/localtime.h"
 #include "support/testsupport.h"
 
@@ -122,6 +123,50 @@ TEST_F(VtcalSync, OccasionsGoUpEventsComeDownAndSettle)
     const auto now = onServer();
     EXPECT_EQ(now.size(), 2u);
     EXPECT_EQ(now.count("phone-1@example"), 1u);
+}
+
+// Every file of the user folder with its bytes.
+std::map<std::string, std::string> folderFiles(const std::filesystem::path &folder)
+{
+    std::map<std::string, std::string> out;
+    for (const auto &e : std::filesystem::recursive_directory_iterator(folder))
+        if (e.is_regular_file())
+            out[e.path().lexically_relative(folder).string()] = readWholeFile(e.path()).value_or("<unreadable>");
+    return out;
+}
+
+TEST_F(VtcalSync, WhatTheStoresCannotHoldStaysOnTheServerAndAFailureChangesNothing)
+{
+    ASSERT_EQ(run({"add", "2027-02-01", "Here"}).code, ExitCode::Ok);
+    ASSERT_EQ(sync(true).code, ExitCode::Ok);
+    // Ten Mondays: COUNT is nothing an occasion can say.
+    std::string counted = sampleEvent("counted@example", "Course", "20270104");
+    counted.insert(counted.find("SUMMARY"), "RRULE:FREQ=WEEKLY;COUNT=10\r\n");
+    auto c = client();
+    ASSERT_EQ(c.put(c.hrefForUid("counted@example"), counted, "", true).outcome, WriteOutcome::Done);
+    auto r = sync();
+    ASSERT_EQ(r.code, ExitCode::Ok) << r.err;
+    EXPECT_NE(r.out.find("note: counted@example"), std::string::npos) << r.out;
+    r = sync();
+    ASSERT_EQ(r.code, ExitCode::Ok) << r.err;
+    EXPECT_NE(r.out.find("0 sent, 0 received, 0 deleted on the server"), std::string::npos) << r.out;
+    EXPECT_EQ(onServer().count("counted@example"), 1u);
+
+    // A change on the server, a new occasion here, and the server stops.
+    ASSERT_EQ(c.put(c.hrefForUid("late@example"), sampleEvent("late@example", "Late"), "", true).outcome,
+              WriteOutcome::Done);
+    ASSERT_EQ(run({"add", "2027-02-03", "Also here"}).code, ExitCode::Ok);
+    const auto files = folderFiles(root.path());
+    server->stop();
+    r = sync();
+    EXPECT_EQ(r.code, ExitCode::Error);
+    EXPECT_NE(r.err.find("could not be reached"), std::string::npos) << r.err;
+    auto after = folderFiles(root.path());
+    // The server's own files are not this computer's.
+    std::erase_if(after, [](const auto &kv) { return kv.first.rfind("server/", 0) == 0; });
+    auto expected = files;
+    std::erase_if(expected, [](const auto &kv) { return kv.first.rfind("server/", 0) == 0; });
+    EXPECT_EQ(after, expected);
 }
 
 TEST_F(VtcalSync, PasswordFileOthersCanReadIsRefused)
