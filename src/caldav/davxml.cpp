@@ -63,13 +63,19 @@ struct DocFree {
 
 std::optional<DavMultistatus> parseMultistatus(std::string_view xml, std::string &error)
 {
-    // NONET: nothing is fetched; no NOENT/DTDLOAD: entities stay unexpanded.
-    // HUGE: a calendar of many thousand events is one large answer.
-    std::unique_ptr<xmlDoc, DocFree> doc(
-        xmlReadMemory(xml.data(), static_cast<int>(xml.size()), "multistatus.xml", nullptr,
-                      XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_HUGE));
+    // NONET: nothing is fetched; no NOENT/DTDLOAD: entities stay unexpanded;
+    // no HUGE: libxml2 keeps its limits on entity amplification and node size.
+    std::unique_ptr<xmlDoc, DocFree> doc(xmlReadMemory(xml.data(), static_cast<int>(xml.size()), "multistatus.xml",
+                                                       nullptr,
+                                                       XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
     if (!doc) {
         error = "the server's answer is not well-formed XML";
+        return std::nullopt;
+    }
+    // A multistatus never needs a DTD; one with entities could make the
+    // texts read below grow without end.
+    if (doc->intSubset || doc->extSubset) {
+        error = "the server's answer declares a DTD, which a WebDAV answer never has";
         return std::nullopt;
     }
     const xmlNode *root = xmlDocGetRootElement(doc.get());

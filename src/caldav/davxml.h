@@ -2,7 +2,8 @@
 
 // The WebDAV multistatus answers the sync reads (RFC 4918, 4791, 6578),
 // parsed with libxml2 by namespace and local name, so any prefix a server
-// picks works. External entities and DTDs are never loaded.
+// picks works. Nothing is fetched, and an answer with a DTD is refused, so no
+// entity of the server's can expand.
 
 #include <optional>
 #include <string>

@@ -104,14 +104,13 @@ TEST(CalDavState, RoundTripAndDamage)
     }
 }
 
-TEST(CalDavXml, ReadsAnyPrefixAndExpandsNoEntities)
+TEST(CalDavXml, ReadsAnyPrefixAndRefusesDtds)
 {
     const std::string xml = R"(<?xml version="1.0"?>
-<!DOCTYPE x [<!ENTITY ext SYSTEM "file:///etc/passwd">]>
 <D:multistatus xmlns:D="DAV:" xmlns:C="urn:ietf:params:xml:ns:caldav">
  <D:response><D:href>/cal/a%20b.ics</D:href>
   <D:propstat><D:prop><D:getetag>"e1"</D:getetag><C:calendar-data>BEGIN:VCALENDAR&#13;
-&ext;</C:calendar-data></D:prop><D:status>HTTP/1.1 200 OK</D:status></D:propstat>
+&amp;</C:calendar-data></D:prop><D:status>HTTP/1.1 200 OK</D:status></D:propstat>
   <D:propstat><D:prop><D:displayname/></D:prop><D:status>HTTP/1.1 404 Not Found</D:status></D:propstat>
  </D:response>
  <D:response><D:href>/cal/gone.ics</D:href><D:status>HTTP/1.1 404 Not Found</D:status></D:response>
@@ -123,9 +122,17 @@ TEST(CalDavXml, ReadsAnyPrefixAndExpandsNoEntities)
     EXPECT_EQ(ms->syncToken, "tok-2");
     ASSERT_EQ(ms->responses.size(), 2u);
     EXPECT_EQ(ms->responses[0].etag, "\"e1\"");
-    EXPECT_EQ(ms->responses[0].calendarData->find("root:"), std::string::npos);
+    EXPECT_EQ(ms->responses[0].calendarData, "BEGIN:VCALENDAR\r\n&");
+    EXPECT_EQ(ms->responses[0].href, "/cal/a%20b.ics");
     EXPECT_EQ(ms->responses[1].status, 404);
     EXPECT_FALSE(parseMultistatus("<D:multistatus xmlns:D=\"DAV:\">", error));
+    for (const auto &[dtd, ref] : {std::pair{"<!ENTITY ext SYSTEM \"file:///etc/passwd\">", "&ext;"},
+                                   std::pair{"<!ENTITY a \"aaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;\">", "&b;"}}) {
+        EXPECT_FALSE(parseMultistatus(std::string("<!DOCTYPE m [") + dtd + "]><D:multistatus xmlns:D=\"DAV:\">" +
+                                          "<D:response><D:href>" + ref + "</D:href></D:response></D:multistatus>",
+                                      error));
+        EXPECT_NE(error.find("DTD"), std::string::npos) << error;
+    }
     EXPECT_FALSE(parseMultistatus("<x/>", error));
 }
 
