@@ -82,7 +82,8 @@ int runSync(Registry &registry, const CliArgs &args, const std::string &userName
     }
     out << "synced with " << account->collectionUrl << ": " << report.uploaded << " sent, " << report.downloaded
         << " received, " << report.deletedOnServer << " deleted on the server, " << report.deletedHere
-        << " deleted here, " << report.conflicts.size() << " conflicts (" << report.requests << " requests)\n";
+        << " deleted here, " << report.conflicts.size() << " conflicts (" << report.requests
+        << (report.requests == 1 ? " request)\n" : " requests)\n");
     return ExitCode::Ok;
 }
 

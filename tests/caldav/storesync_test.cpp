@@ -119,7 +119,7 @@ TEST_F(VtcalSync, OccasionsGoUpEventsComeDownAndSettle)
                   std::string::npos)
             << r.out;
     }
-    EXPECT_NE(r.out.find("(1 requests)"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("(1 request)"), std::string::npos) << r.out;
     const auto now = onServer();
     EXPECT_EQ(now.size(), 2u);
     EXPECT_EQ(now.count("phone-1@example"), 1u);
