@@ -4,10 +4,14 @@
 #include <optional>
 #include <set>
 
+#include <fcntl.h>
+#include <sys/file.h>
+
 #include "caldav/caldavclient.h"
 #include "caldav/icstext.h"
 #include "caldav/localcalendar.h"
 #include "caldav/syncstate.h"
+#include "platform/fileio.h"
 
 namespace vt {
 namespace {
@@ -51,6 +55,12 @@ SyncReport syncCalendar(CalDavClient &client, const std::string &collectionUrl, 
     };
     if (!client.error().empty())
         return fail(client.error());
+
+    // Two syncs of one user at once would each save a state without the
+    // other's work; the second one waits for nothing and says so.
+    UniqueFd lock = openFile(std::filesystem::path(stateFile).concat(".lock"), O_RDWR | O_CREAT, 0600);
+    if (!lock || ::flock(lock.get(), LOCK_EX | LOCK_NB) != 0)
+        return fail("another sync of this calendar is running; try again when it has finished");
 
     SyncState state;
     if (loadSyncState(stateFile, state) == StateLoad::Damaged)

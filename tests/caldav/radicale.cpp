@@ -9,6 +9,7 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -90,6 +91,8 @@ bool RadicaleServer::start(std::string &error)
     const std::string logPath = (m_folder / "server.log").string();
     m_pid = ::fork();
     if (m_pid == 0) {
+        // The server goes when the test does, even when the test crashes.
+        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
         const int log = ::open(logPath.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
         if (log >= 0) {
             ::dup2(log, 1);

@@ -1,6 +1,8 @@
 // The sync against a real Radicale on 127.0.0.1, with a folder of .ics files
 // as the local side.
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 
 #include <fstream>
@@ -217,6 +219,21 @@ TEST_F(CalDavSync, FailedRequestLeavesLocalFilesAsTheyWere)
     syncOk();
     EXPECT_EQ(here(), (Summaries{{"a", "changed there"}, {"c", "new here"}}));
     EXPECT_EQ(onServer(), here());
+}
+
+TEST_F(CalDavSync, OneSyncAtATime)
+{
+    local->write("a", sampleEvent("a", "one"));
+    {
+        UniqueFd held = openFile(std::filesystem::path(stateFile).concat(".lock"), O_RDWR | O_CREAT, 0600);
+        ASSERT_TRUE(held);
+        ASSERT_EQ(::flock(held.get(), LOCK_EX), 0);
+        const auto report = sync();
+        EXPECT_FALSE(report.ok);
+        EXPECT_EQ(report.requests, 0);
+        EXPECT_NE(report.error.find("another sync"), std::string::npos) << report.error;
+    }
+    syncOk();
 }
 
 TEST_F(CalDavSync, DamagedStateStopsBeforeAnyRequest)
