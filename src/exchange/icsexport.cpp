@@ -25,8 +25,12 @@ void appendFolder(IcsExportResult &out, Registry &registry, const std::filesyste
     const FolderOccasions read = readFolderOccasions(folder, readOnly);
     for (const auto &path : read.unreadable)
         out.problems.push_back(path + " could not be read");
+    // An event takes some 600 bytes; growing 60 MB step by step would copy it
+    // over and over.
+    out.text.reserve(out.text.size() + read.occasions.size() * 700);
     std::map<char, std::string> names;
     std::unordered_map<std::string, int> seen;
+    seen.reserve(read.occasions.size());
     for (const auto &occasion : read.occasions) {
         VEventContext context;
         context.folderTag = tag;
