@@ -358,7 +358,7 @@ IcsImportResult importIcs(Registry &registry, const IcsImportRequest &request, c
     return result;
 }
 
-std::string importReport(const IcsImportResult &result)
+std::string importReport(const IcsImportResult &result, bool firstOnlyHint)
 {
     std::string out;
     for (const auto &item : result.items) {
@@ -367,7 +367,8 @@ std::string importReport(const IcsImportResult &result)
         case Status::Ok:
         case Status::FirstOnly: break;
         case Status::Unsupported:
-            out += "skipped " + name + ": " + item.problem + " (--first-only imports its first occurrence)\n";
+            out += "skipped " + name + ": " + item.problem +
+                   (firstOnlyHint ? " (--first-only imports its first occurrence)\n" : "\n");
             continue;
         case Status::TooLong: out += "refused " + name + ": " + item.problem + "\n"; continue;
         case Status::Invalid: out += "skipped " + name + ": " + item.problem + "\n"; continue;

@@ -62,8 +62,10 @@ void importChosenFile(CCalendarSheet &sheet, ConfigState &config, Registry &regi
         return i.status == VEventRead::Status::Unsupported;
     });
     if (result.ok && unsupported > 0 &&
-        askQuestion(std::to_string(unsupported) +
-                        " events repeat in a way the calendar cannot keep. Import the first occurrence of each?",
+        askQuestion(unsupported == 1 ? std::string("1 event repeats in a way the calendar cannot keep. Import its "
+                                                   "first occurrence?")
+                                     : std::to_string(unsupported) + " events repeat in a way the calendar cannot "
+                                                                     "keep. Import the first occurrence of each?",
                     kCaption, MsgButtons::YesNo) == MsgResult::Yes) {
         const int addedBefore = result.added;
         result = importIcs(registry, IcsImportRequest{folder, *bytes, true}, clock);
@@ -71,7 +73,7 @@ void importChosenFile(CCalendarSheet &sheet, ConfigState &config, Registry &regi
         result.added += addedBefore;
     }
     sheet.refreshOccasions();
-    std::string text = shortReport(importReport(result));
+    std::string text = shortReport(importReport(result, false));
     if (!result.ok)
         text += result.error + "\n";
     showMessage(utf8ToCp1252(text), kCaption);

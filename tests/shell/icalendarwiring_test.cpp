@@ -56,8 +56,7 @@ private slots:
         const auto texts = messages.texts();
         QCOMPARE(static_cast<int>(texts.size()), 2);
         QCOMPARE(texts[0],
-                 std::string(
-                     "1 events repeat in a way the calendar cannot keep. Import the first occurrence of each?"));
+                 std::string("1 event repeats in a way the calendar cannot keep. Import its first occurrence?"));
         QVERIFY2(texts[1].find("2 imported, 0 already there, 0 not imported") != std::string::npos, texts[1].c_str());
         const auto year = readPair(PairLocation::ofYear(root.path(), 2026));
         QVERIFY(year);
