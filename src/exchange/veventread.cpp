@@ -451,9 +451,13 @@ struct Reader {
     {
         if (encoded.empty())
             return;
-        const auto bytes = base64Decode(encoded);
-        if (!bytes)
+        auto bytes = base64Decode(encoded);
+        // The writer leaves out the record's trailing zero bytes.
+        const std::size_t size = std::visit([](const auto &r) { return std::decay_t<decltype(r)>::kSize; },
+                                            out.occasion.record);
+        if (!bytes || bytes->size() > size)
             return;
+        bytes->resize(size, '\0');
         StoredOccasion carried{out.occasion.kind, {}};
         switch (out.occasion.kind) {
         case OccasionKind::Dated:
