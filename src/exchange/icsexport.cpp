@@ -67,8 +67,13 @@ bool isFolder(const std::filesystem::path &p)
 
 std::string folderTag(const std::filesystem::path &sharedFolder)
 {
+    // The list keeps its paths with a final separator; the tag is the same
+    // with or without one.
+    std::string path = sharedFolder.lexically_normal().string();
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
     std::uint32_t h = 2166136261u;
-    for (const char c : sharedFolder.lexically_normal().string()) {
+    for (const char c : path) {
         h ^= static_cast<unsigned char>(c);
         h *= 16777619u;
     }

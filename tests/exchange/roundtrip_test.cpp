@@ -12,6 +12,7 @@
 #include "platform/clock.h"
 #include "platform/localtime.h"
 #include "platform/registry.h"
+#include "settings/sharedfolders.h"
 #include "store/categories.h"
 #include "store/events.h"
 #include "store/occasiondb.h"
@@ -223,6 +224,39 @@ TEST_F(RoundTrip, GeneratedBenchFolders)
     const auto folder = root.path() / "generated";
     bench::writeOccasionFolder(folder, bench::generateOccasions(500, 2026), 2026, localMoment(2026, 6, 15, 12, 0));
     expectRoundTrip(folder, 500);
+}
+
+TEST_F(RoundTrip, SharedFoldersOnlyWhenAskedAndWithUidsOfTheirOwn)
+{
+    const auto user = root.path() / "user";
+    const auto family = root.path() / "family";
+    const auto same = occasion(makeDateValue(2026, 12, 24), 'S', 1, "Eve");
+    std::filesystem::create_directories(user);
+    std::filesystem::create_directories(family);
+    ASSERT_TRUE(appendOccasion(PairLocation::ofYear(user, 2026), same).ok);
+    ASSERT_TRUE(appendOccasion(PairLocation::ofYear(family, 2026), same).ok);
+    SharedFolderRecord share;
+    share.id = 1;
+    share.title = "Family";
+    share.path = family.string();
+    SharedFolderRecord gone = share;
+    gone.id = 2;
+    gone.title = "Gone";
+    gone.path = (root.path() / "missing").string();
+    test::writeFile(user / SharedFolderList::kFileName, encodeToBytes(share) + encodeToBytes(gone));
+    std::filesystem::remove(family / ".vtcal.lock");
+    const auto before = test::storeFiles(family);
+
+    EXPECT_EQ(exportFolder(user).count, 1);
+    const auto all = exportIcs(registry, IcsExportRequest{user, true, 0});
+    EXPECT_EQ(all.count, 2);
+    EXPECT_NE(all.text.find("@user.vantorel-calendar\r\n"), std::string::npos);
+    EXPECT_NE(all.text.find("@" + folderTag(family) + ".vantorel-calendar\r\n"), std::string::npos);
+    // The unreachable folder is named; the shared folder is left as it was.
+    ASSERT_EQ(all.problems.size(), 1u);
+    EXPECT_NE(all.problems[0].find("Gone"), std::string::npos);
+    EXPECT_EQ(test::storeFiles(family), before);
+    EXPECT_FALSE(std::filesystem::exists(family / ".vtcal.lock"));
 }
 
 } // namespace

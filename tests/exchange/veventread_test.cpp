@@ -81,6 +81,39 @@ TEST_F(VEventReading, ForeignEventsKeepTimeCategoryAndNotice)
     EXPECT_EQ(t.occasion.message(), "caf\xE9\r\nnext \x80");
 }
 
+TEST_F(VEventReading, TheCarriedRecordCountsOnlyWhileTheEventSaysTheSame)
+{
+    OccasionRecord stored;
+    stored.date = makeDateValue(2026, 3, 5, 9, 0, DateFlag::HasTime);
+    stored.lastNotified = makeDateValue(2026, 3, 5, 9, 0); // announced already
+    stored.category = 'M';
+    stored.notify = 1;
+    stored.message = "Dentist";
+    const StoredOccasion original{OccasionKind::Dated, stored};
+    const std::string text = occasionToVEvent(original, VEventContext{"Meeting", "user", 1, 0}).text;
+    VEventReadOptions options;
+    options.clock = &clock;
+
+    const auto same = occasionFromVEvent(text, options);
+    ASSERT_EQ(same.status, Status::Ok);
+    EXPECT_TRUE(same.fromRecord);
+    EXPECT_EQ(same.occasion, original);
+
+    // Another program moved it by a day and renamed it: the event's own
+    // properties hold, and it counts as a new occasion (not yet announced).
+    std::string changed = text;
+    changed.replace(changed.find("DTSTART:20260305"), 16, "DTSTART:20260306");
+    changed.replace(changed.find("SUMMARY:Dentist"), 15, "SUMMARY:Doctor");
+    const auto moved = occasionFromVEvent(changed, options);
+    ASSERT_EQ(moved.status, Status::Ok);
+    EXPECT_FALSE(moved.fromRecord);
+    const auto &r = std::get<OccasionRecord>(moved.occasion.record);
+    EXPECT_EQ(readDateValue(r.date), (DateFields{2026, 3, 6, 9, 0, DateFlag::HasTime}));
+    EXPECT_EQ(r.message, "Doctor");
+    EXPECT_EQ(r.category, 'M');
+    EXPECT_EQ(r.lastNotified, dateValueFromEpoch(clock.now()));
+}
+
 TEST_F(VEventReading, WhatNoKindHoldsIsRefusedOrTakenAsItsFirstOccurrence)
 {
     struct Case {
