@@ -88,11 +88,17 @@ void ensureCustomCategories(const std::filesystem::path &folder, std::vector<VEv
                             std::vector<IcsImportItem> &items)
 {
     std::map<char, std::string> wanted;
+    std::map<char, bool> known; // each code looked up in the folder once
     for (const auto &r : reads) {
         if ((r.status != Status::Ok && r.status != Status::FirstOnly) || !r.categoryCode ||
-            isBuiltInCategory(*r.categoryCode) || findCategoryRecord(folder, *r.categoryCode))
+            isBuiltInCategory(*r.categoryCode))
             continue;
-        wanted.emplace(*r.categoryCode, r.categoryName);
+        const auto it = known.find(*r.categoryCode);
+        const bool inFolder = it != known.end()
+                                  ? it->second
+                                  : (known[*r.categoryCode] = findCategoryRecord(folder, *r.categoryCode).has_value());
+        if (!inFolder)
+            wanted.emplace(*r.categoryCode, r.categoryName);
     }
     if (wanted.empty())
         return;
