@@ -13,7 +13,9 @@ VT_TSAN_BUILD="${VT_TSAN_BUILD:-$VT_ROOT/build-tsan}"
 VT_PACKAGES=(
   build-essential cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
-  libsqlite3-dev qt6-base-dev libcanberra-dev
+  libsqlite3-dev qt6-base-dev libcanberra-dev libical-dev
+  # a second iCalendar parser reads the exports in the tests
+  python3-icalendar
   # the desktop notification test starts a session bus of its own
   dbus-daemon
   clang libclang-rt-14-dev

@@ -17,23 +17,19 @@ bool isContinuationByte(unsigned char c)
 
 void appendContentLine(std::string &out, std::string_view name, std::string_view value)
 {
-    std::string line;
-    line.reserve(name.size() + 1 + value.size());
-    line.append(name).push_back(':');
-    line.append(value);
+    out.append(name).push_back(':');
     // The first line holds 75 octets; each continuation line starts with a
     // blank, which counts, so it holds 74 more.
-    std::size_t at = 0;
-    std::size_t room = kMaxLineOctets;
-    while (line.size() - at > room) {
-        std::size_t cut = at + room;
-        while (cut > at && isContinuationByte(static_cast<unsigned char>(line[cut])))
+    std::size_t room = kMaxLineOctets - name.size() - 1;
+    while (value.size() > room) {
+        std::size_t cut = room;
+        while (cut > 0 && isContinuationByte(static_cast<unsigned char>(value[cut])))
             --cut;
-        out.append(line, at, cut - at).append("\r\n ");
-        at = cut;
+        out.append(value.substr(0, cut)).append("\r\n ");
+        value.remove_prefix(cut);
         room = kMaxLineOctets - 1;
     }
-    out.append(line, at, std::string::npos).append("\r\n");
+    out.append(value).append("\r\n");
 }
 
 std::string escapeText(std::string_view utf8)

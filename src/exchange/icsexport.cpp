@@ -25,8 +25,12 @@ void appendFolder(IcsExportResult &out, Registry &registry, const std::filesyste
     const FolderOccasions read = readFolderOccasions(folder, readOnly);
     for (const auto &path : read.unreadable)
         out.problems.push_back(path + " could not be read");
+    // An event takes some 600 bytes; growing 60 MB step by step would copy it
+    // over and over.
+    out.text.reserve(out.text.size() + read.occasions.size() * 700);
     std::map<char, std::string> names;
     std::unordered_map<std::string, int> seen;
+    seen.reserve(read.occasions.size());
     for (const auto &occasion : read.occasions) {
         VEventContext context;
         context.folderTag = tag;
@@ -63,8 +67,13 @@ bool isFolder(const std::filesystem::path &p)
 
 std::string folderTag(const std::filesystem::path &sharedFolder)
 {
+    // The list keeps its paths with a final separator; the tag is the same
+    // with or without one.
+    std::string path = sharedFolder.lexically_normal().string();
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
     std::uint32_t h = 2166136261u;
-    for (const char c : sharedFolder.lexically_normal().string()) {
+    for (const char c : path) {
         h ^= static_cast<unsigned char>(c);
         h *= 16777619u;
     }

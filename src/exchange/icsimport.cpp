@@ -88,11 +88,17 @@ void ensureCustomCategories(const std::filesystem::path &folder, std::vector<VEv
                             std::vector<IcsImportItem> &items)
 {
     std::map<char, std::string> wanted;
+    std::map<char, bool> known; // each code looked up in the folder once
     for (const auto &r : reads) {
         if ((r.status != Status::Ok && r.status != Status::FirstOnly) || !r.categoryCode ||
-            isBuiltInCategory(*r.categoryCode) || findCategoryRecord(folder, *r.categoryCode))
+            isBuiltInCategory(*r.categoryCode))
             continue;
-        wanted.emplace(*r.categoryCode, r.categoryName);
+        const auto it = known.find(*r.categoryCode);
+        const bool inFolder = it != known.end()
+                                  ? it->second
+                                  : (known[*r.categoryCode] = findCategoryRecord(folder, *r.categoryCode).has_value());
+        if (!inFolder)
+            wanted.emplace(*r.categoryCode, r.categoryName);
     }
     if (wanted.empty())
         return;
@@ -358,7 +364,7 @@ IcsImportResult importIcs(Registry &registry, const IcsImportRequest &request, c
     return result;
 }
 
-std::string importReport(const IcsImportResult &result)
+std::string importReport(const IcsImportResult &result, bool firstOnlyHint)
 {
     std::string out;
     for (const auto &item : result.items) {
@@ -367,7 +373,8 @@ std::string importReport(const IcsImportResult &result)
         case Status::Ok:
         case Status::FirstOnly: break;
         case Status::Unsupported:
-            out += "skipped " + name + ": " + item.problem + " (--first-only imports its first occurrence)\n";
+            out += "skipped " + name + ": " + item.problem +
+                   (firstOnlyHint ? " (--first-only imports its first occurrence)\n" : "\n");
             continue;
         case Status::TooLong: out += "refused " + name + ": " + item.problem + "\n"; continue;
         case Status::Invalid: out += "skipped " + name + ": " + item.problem + "\n"; continue;

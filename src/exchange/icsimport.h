@@ -46,8 +46,9 @@ struct IcsImportResult {
 IcsImportResult importIcs(Registry &registry, const IcsImportRequest &request, const Clock &clock);
 
 // The report of an import, in UTF-8: a line per event not imported or not
-// kept whole, then the counts.
-std::string importReport(const IcsImportResult &result);
+// kept whole, then the counts. `firstOnlyHint` names the command line's
+// --first-only beside each event it would import.
+std::string importReport(const IcsImportResult &result, bool firstOnlyHint = true);
 
 // The largest file an import reads.
 constexpr std::uint64_t kMaxIcsFileBytes = std::uint64_t(512) << 20;

@@ -14,7 +14,8 @@
 //   when the occasion is announced, and three properties of our own:
 //     X-VANTOREL-KIND      the kind (kindName of storedoccasion.h)
 //     X-VANTOREL-CATEGORY  the category code, one character
-//     X-VANTOREL-RECORD    the stored record, base64: what iCalendar cannot
+//     X-VANTOREL-RECORD    the stored record without its trailing zero
+//                          bytes, base64: what iCalendar cannot
 //                          say (when it was last announced, the year count of
 //                          an annual birthday without one, the recurring
 //                          record's exact moments, ...)

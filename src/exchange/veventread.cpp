@@ -451,9 +451,13 @@ struct Reader {
     {
         if (encoded.empty())
             return;
-        const auto bytes = base64Decode(encoded);
-        if (!bytes)
+        auto bytes = base64Decode(encoded);
+        // The writer leaves out the record's trailing zero bytes.
+        const std::size_t size = std::visit([](const auto &r) { return std::decay_t<decltype(r)>::kSize; },
+                                            out.occasion.record);
+        if (!bytes || bytes->size() > size)
             return;
+        bytes->resize(size, '\0');
         StoredOccasion carried{out.occasion.kind, {}};
         switch (out.occasion.kind) {
         case OccasionKind::Dated:
@@ -502,9 +506,14 @@ struct Reader {
             return fail(Status::Unsupported, "it changes one occurrence of another event");
         if (!icalcomponent_get_first_property(event, ICAL_DTSTART_PROPERTY))
             return fail(Status::Invalid, "it has no start (DTSTART)");
-        const auto start = localTimeOf(icalcomponent_get_dtstart(event));
+        const icaltimetype dtstart = icalcomponent_get_dtstart(event);
+        const auto start = localTimeOf(dtstart);
         if (!start)
             return fail(Status::Invalid, "its start (DTSTART) cannot be read");
+        if (!start->isDate && !dtstart.zone && !icaltime_is_utc(dtstart) &&
+            icalproperty_get_first_parameter(icalcomponent_get_first_property(event, ICAL_DTSTART_PROPERTY),
+                                             ICAL_TZID_PARAMETER))
+            out.notes.push_back("its time zone is unknown, so its time was taken as local time");
         if (!start->isDate && start->second != 0)
             out.notes.push_back("the seconds of its start were left out");
         if (out.summary.empty()) {

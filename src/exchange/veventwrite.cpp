@@ -51,6 +51,15 @@ std::string recordBytes(const StoredOccasion &occasion)
     return std::visit([](const auto &r) { return encodeToBytes(r); }, occasion.record);
 }
 
+// The record without its trailing zero bytes (most of a text field), which
+// the reader puts back.
+std::string carriedBytes(const StoredOccasion &occasion)
+{
+    std::string bytes = recordBytes(occasion);
+    bytes.erase(bytes.find_last_not_of('\0') + 1);
+    return bytes;
+}
+
 std::string utcStamp(std::int64_t seconds)
 {
     const std::time_t t = static_cast<std::time_t>(seconds);
@@ -124,7 +133,7 @@ VEventText occasionToVEvent(const StoredOccasion &occasion, const VEventContext 
         appendContentLine(t, "X-VANTOREL-CATEGORY", escapeText(cp1252ToUtf8(std::string(1, m->category))));
     }
     appendContentLine(t, "X-VANTOREL-KIND", kindName(m->kind));
-    appendContentLine(t, "X-VANTOREL-RECORD", base64Encode(recordBytes(occasion)));
+    appendContentLine(t, "X-VANTOREL-RECORD", base64Encode(carriedBytes(occasion)));
     if (m->notice.on) {
         t += "BEGIN:VALARM\r\nACTION:DISPLAY\r\n";
         appendContentLine(t, "DESCRIPTION", summary);

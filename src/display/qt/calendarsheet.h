@@ -96,6 +96,9 @@ public:
     // Occasion, New Holiday, Output, Time Span, Web Help, ...): the menu item
     // and button of that id become enabled and run `handler`.
     void setCommandHandler(int id, std::function<void()> handler);
+    // The File menu, for windows of other folders that add an item of their
+    // own to it (the shell's wiring).
+    QMenu *fileMenu() const { return m_fileMenu; }
     QWidget *recurringPage() const { return m_recurring; }
     QWidget *todoPage() const { return m_todo; }
 
@@ -168,6 +171,7 @@ private:
     std::vector<QAction *> m_actions;
     QMenu *m_goTo = nullptr;
     QMenu *m_tools = nullptr;
+    QMenu *m_fileMenu = nullptr;
     std::vector<QAction *> m_toolActions;
     QAction *m_previousYearItem = nullptr;
     QAction *m_nextYearItem = nullptr;
