@@ -1,12 +1,20 @@
 // The first sync of a user folder of generated occasions (10,000 unless a
 // count is given) to a Radicale of its own on 127.0.0.1, then a sync with
-// nothing changed: prints the time and the requests of each.
+// nothing changed: prints the time and the requests of each. Before them,
+// the local side's own share: listing the occasions with their hashes and
+// writing each as iCalendar text.
 //
-// bench_caldav_sync [COUNT]
+// Radicale (3.1.8 in Debian 12) reads every event of the collection on each
+// PUT of a new one (its check that the UID is not taken yet), so a first
+// upload there grows with the square of the count: 1,000 take minutes,
+// 10,000 hours. --local-only leaves the server out.
+//
+// bench_caldav_sync [COUNT] [--local-only]
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <string>
 
 #include "caldav/caldavclient.h"
@@ -35,6 +43,23 @@ int main(int argc, char **argv)
     const auto folder = root / "user";
     const ManualClock clock(1796126400); // 2026-12-01
     bench::writeOccasionFolder(folder, bench::generateOccasions(count, 2027), 2027, clock.now());
+
+    {
+        Registry registry(root / "registry.db");
+        StoreCalendar local(registry, folder, clock);
+        const auto start = std::chrono::steady_clock::now();
+        const auto listed = local.list();
+        std::size_t bytes = 0;
+        for (const auto &[uid, hash] : listed ? *listed : std::map<std::string, std::string>{})
+            bytes += local.get(uid).value_or("").size();
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        std::printf("local side      %zu occasions: %.2f s to list and write as %zu bytes of iCalendar\n",
+                    listed ? listed->size() : 0, seconds, bytes);
+    }
+    if (argc > 2 && std::string(argv[2]) == "--local-only") {
+        std::filesystem::remove_all(root);
+        return 0;
+    }
 
     test::RadicaleServer server(root / "server");
     std::string error;
