@@ -10,7 +10,8 @@ set(VT_LAYERS
   "store"
   "rules"
   "settings"
-  "notify plugin setup display editing output pages"
+  "notify plugin setup display editing output pages exchange"
+  "caldav"
   "cli"
   "platform/qt hyperlink"
   "widgets"
@@ -18,4 +19,4 @@ set(VT_LAYERS
   "notify/qt display/qt editing/qt output/qt pages/qt"
   "shell"
 )
-set(VT_QT_FREE_FOLDERS platform store rules settings notify plugin setup display editing output pages cli)
+set(VT_QT_FREE_FOLDERS platform store rules settings notify plugin setup display editing output pages exchange caldav cli)

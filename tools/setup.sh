@@ -13,11 +13,15 @@ VT_TSAN_BUILD="${VT_TSAN_BUILD:-$VT_ROOT/build-tsan}"
 VT_PACKAGES=(
   build-essential cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
-  libsqlite3-dev qt6-base-dev libcanberra-dev
+  libsqlite3-dev qt6-base-dev libcanberra-dev libical-dev
+  # a second iCalendar parser reads the exports in the tests
+  python3-icalendar
   # the desktop notification test starts a session bus of its own
   dbus-daemon
   clang libclang-rt-14-dev
   desktop-file-utils appstream dpkg-dev file
+  # the CalDAV sync: HTTP, XML, the desktop's password store; its tests start radicale
+  libcurl4-openssl-dev libxml2-dev libsecret-1-dev radicale
 )
 
 # Installs those of the given packages that are missing.

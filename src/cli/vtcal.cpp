@@ -7,8 +7,10 @@
 #include "cli/cliargs.h"
 #include "cli/daylisting.h"
 #include "cli/duelisting.h"
+#include "cli/icscommands.h"
 #include "cli/json.h"
 #include "cli/monthpage.h"
+#include "cli/synccommand.h"
 #include "platform/codepage.h"
 #include "platform/dataroot.h"
 #include "platform/localtime.h"
@@ -41,6 +43,20 @@ Commands:
   add DATE [TIME] TEXT [--category CODE] [--yearly | --monthly]
                        [--advance N(m|h|d)] [--years N]
                           adds an occasion and tells a running calendar
+  export --format ics [-o FILE] [--shared]
+                          writes every occasion of the user folder (with
+                          --shared, of the shared folders too) as iCalendar,
+                          to FILE or to the standard output
+  import FILE.ics [--first-only]
+                          adds the events of an iCalendar file that the user
+                          folder lacks and reports what no kind of occasion
+                          holds (with --first-only: imports its first
+                          occurrence); importing a file twice adds nothing
+  sync [--url URL --login NAME] [--password-file FILE]
+                          two-way sync with the user's CalDAV calendar;
+                          --url and --login set the account; the password
+                          comes from the desktop's password store, or from
+                          FILE, which only its owner may read (chmod 600)
 
 Options:
   --user NAME   the calendar user (default: the calendar's current user)
@@ -256,6 +272,31 @@ struct Session {
             return failure("the occasion could not be saved (is the user folder writable?)");
         return ExitCode::Ok;
     }
+
+    // export and import of iCalendar files (icscommands.h).
+    int exchange()
+    {
+        const bool isExport = args.command == "export";
+        if (isExport && args.value("--format") != "ics")
+            return usage("export takes --format ics");
+        int code = ExitCode::Ok;
+        const auto name = userName(code);
+        if (!name)
+            return code;
+        const auto folder = userFolder(*name, code);
+        if (!folder)
+            return code;
+        return isExport ? runIcsExport(registry, args, *folder, out, err, clock)
+                        : runIcsImport(registry, args, *folder, out, err, clock);
+    }
+
+    int sync()
+    {
+        int code = ExitCode::Ok;
+        const auto name = userName(code);
+        const auto folder = name ? userFolder(*name, code) : std::nullopt;
+        return folder ? runSync(registry, args, *name, *folder, out, err, clock) : code;
+    }
 };
 
 } // namespace
@@ -314,6 +355,10 @@ int runVtcal(const std::vector<std::string> &argv, std::ostream &out, std::ostre
         return session.month();
     if (args->command == "due")
         return session.due();
+    if (args->command == "export" || args->command == "import")
+        return session.exchange();
+    if (args->command == "sync")
+        return session.sync();
     return session.add();
 }
 

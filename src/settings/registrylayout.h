@@ -32,6 +32,10 @@ inline constexpr const char *ServerAddress = "ServerAddress";
 // user's data folder without its final separator (empty for the default user).
 inline constexpr const char *UsersKey = "Software\\Marrowind\\Vantorel Calendar\\Users";
 inline constexpr const char *UserPath = "Path";
+// Beside "Path": the user's CalDAV account, the calendar collection's address
+// and the user name on that server (REG_SZ). Never a password.
+inline constexpr const char *CalDavUrl = "CalDAV Collection";
+inline constexpr const char *CalDavLogin = "CalDAV User";
 
 // The "Programs" and "Tools" lists: programListKey() in programlists.h.
 inline constexpr const char *OccasionsKey = "Software\\Marrowind\\Vantorel Calendar\\Occasions";

@@ -5,6 +5,7 @@
 #include "notify/qt/mainframe.h"
 #include "platform/qt/qtstrings.h"
 #include "shell/helpwindow.h"
+#include "shell/icalendarwiring.h"
 #include "shell/viewswiring.h"
 
 namespace vt {
@@ -50,6 +51,7 @@ void CalendarWindowHolder::open(int page, int year)
         wireViews(*m_sheet);
         m_sheet->setAttribute(Qt::WA_DeleteOnClose);
         connect(m_sheet, &CCalendarSheet::frameCommand, &m_frame, &CMainFrame::runMenuCommand);
+        wireICalendarImport(*m_sheet, m_config, m_registry, m_clock);
         connect(m_sheet, &CCalendarSheet::helpRequested, this,
                 [](const QString &topic) { ShowHelpTopic(toCp1252(topic)); });
         for (const auto &wire : sheetMade)

@@ -26,7 +26,7 @@ deb=${debs[0]}
 depends=$(dpkg-deb --field "$deb" Depends)
 echo "Depends: $depends"
 names=$(tr ',' '\n' <<<"$depends" | sed 's/^ *//; s/ .*//')
-for package in libc6 libstdc++6 libqt6widgets6 libsqlite3-0 libcanberra0; do
+for package in libc6 libstdc++6 libqt6widgets6 libsqlite3-0 libcanberra0 libical3 libcurl4 libxml2 libsecret-1-0; do
   grep -qxF "$package" <<<"$names" || fail "Depends lacks $package"
 done
 

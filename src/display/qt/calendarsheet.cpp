@@ -263,6 +263,7 @@ void CCalendarSheet::buildMenu()
     const auto toFrame = [this](int id) { return [this, id] { emit frameCommand(id); }; };
 
     QMenu *file = m_menuBar->addMenu(tr("&File"));
+    m_fileMenu = file;
     QAction *print = item(file, MenuPrint, tr("&Print"), toFrame(FrameCmd::Print), false);
     print->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
     item(

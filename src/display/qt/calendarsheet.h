@@ -100,6 +100,9 @@ public:
     // that id becomes enabled and runs `handler` with what the tile chose.
     // Every tile command is also emitted as tileCommand.
     void setTileCommandHandler(int id, std::function<void(const TileCommandRequest &)> handler);
+    // The File menu, for windows of other folders that add an item of their
+    // own to it (the shell's wiring).
+    QMenu *fileMenu() const { return m_fileMenu; }
     QWidget *recurringPage() const { return m_recurring; }
     QWidget *todoPage() const { return m_todo; }
 
@@ -174,6 +177,7 @@ private:
     std::vector<QAction *> m_actions;
     QMenu *m_goTo = nullptr;
     QMenu *m_tools = nullptr;
+    QMenu *m_fileMenu = nullptr;
     std::vector<QAction *> m_toolActions;
     QAction *m_previousYearItem = nullptr;
     QAction *m_nextYearItem = nullptr;

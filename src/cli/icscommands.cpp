@@ -1,0 +1,77 @@
+#include "cli/icscommands.h"
+
+#include <chrono>
+#include <ostream>
+
+#include "cli/cliargs.h"
+#include "cli/vtcal.h"
+#include "exchange/icsexport.h"
+#include "exchange/icsimport.h"
+#include "platform/clock.h"
+#include "platform/fileio.h"
+#include "platform/mailbox.h"
+
+namespace vt {
+namespace {
+
+constexpr std::chrono::seconds kReloadTimeout{5};
+
+} // namespace
+
+int runIcsExport(Registry &registry, const CliArgs &args, const std::filesystem::path &userFolder, std::ostream &out,
+                 std::ostream &err, const Clock &clock)
+{
+    if (!args.positionals.empty()) {
+        err << "vtcal: export takes no arguments but its options\nTry 'vtcal --help'.\n";
+        return ExitCode::Usage;
+    }
+    const IcsExportResult result = exportIcs(registry, IcsExportRequest{userFolder, args.has("--shared"), clock.now()});
+    const auto target = args.value("--output");
+    if (target && *target != "-") {
+        if (!writeFileAtomically(*target, result.text)) {
+            err << "vtcal: " << *target << " could not be written; check that its folder exists and is writable\n";
+            return ExitCode::Error;
+        }
+    } else {
+        out << result.text;
+    }
+    for (const auto &problem : result.problems)
+        err << "vtcal: " << problem << "\n";
+    if (!result.problems.empty()) {
+        err << "vtcal: the export is missing what is named above\n";
+        return ExitCode::Error;
+    }
+    return ExitCode::Ok;
+}
+
+int runIcsImport(Registry &registry, const CliArgs &args, const std::filesystem::path &userFolder, std::ostream &out,
+                 std::ostream &err, const Clock &clock)
+{
+    if (args.positionals.size() != 1) {
+        err << "vtcal: import takes one file, FILE.ics\nTry 'vtcal --help'.\n";
+        return ExitCode::Usage;
+    }
+    const std::string &path = args.positionals[0];
+    const auto bytes = readWholeFile(path, kMaxIcsFileBytes);
+    if (!bytes) {
+        err << "vtcal: " << path << " could not be read (it must be a readable file of at most "
+            << (kMaxIcsFileBytes >> 20) << " MB); nothing was imported\n";
+        return ExitCode::Error;
+    }
+    const IcsImportResult result = importIcs(registry, IcsImportRequest{userFolder, *bytes, args.has("--first-only")},
+                                             clock);
+    if (!result.error.empty() && result.items.empty()) {
+        err << "vtcal: " << path << ": " << result.error << "\n";
+        return ExitCode::Error;
+    }
+    out << importReport(result);
+    if (result.added > 0) // no running calendar is no error
+        (void)sendMessage(kMainWindowTitle, WindowMessage{Msg::Reload, 0, 0}, kReloadTimeout);
+    if (!result.ok) {
+        err << "vtcal: " << result.error << "\n";
+        return ExitCode::Error;
+    }
+    return ExitCode::Ok;
+}
+
+} // namespace vt
