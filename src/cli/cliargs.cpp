@@ -3,8 +3,10 @@
 namespace vt {
 namespace {
 
-const std::set<std::string> kValueOptions = {"--user", "--at", "--category", "--advance", "--years"};
-const std::set<std::string> kFlagOptions = {"--json", "--help", "--version", "--mark", "--yearly", "--monthly"};
+const std::set<std::string> kValueOptions = {"--user", "--at",   "--category", "--advance", "--years", "--from",
+                                             "--to",   "--year", "--months",   "--format",  "--output"};
+const std::set<std::string> kFlagOptions = {"--json",   "--help",    "--version",    "--mark",
+                                            "--yearly", "--monthly", "--whole-word", "--match-case"};
 
 } // namespace
 
@@ -33,6 +35,8 @@ std::optional<CliArgs> parseCliArgs(const std::vector<std::string> &args, std::s
         }
         if (arg == "-h")
             arg = "--help";
+        else if (arg == "-o")
+            arg = "--output";
         std::optional<std::string> inlineValue;
         if (const auto eq = arg.find('='); eq != std::string::npos && arg.rfind("--", 0) == 0) {
             inlineValue = arg.substr(eq + 1);
@@ -68,6 +72,8 @@ const std::set<std::string> *optionsOf(const std::string &command)
         {"month", {}},
         {"due", {"--at", "--mark"}},
         {"add", {"--category", "--yearly", "--monthly", "--advance", "--years"}},
+        {"find", {"--from", "--to", "--whole-word", "--match-case"}},
+        {"export", {"--year", "--months", "--format", "--output"}},
     };
     const auto it = kOptions.find(command);
     return it == kOptions.end() ? nullptr : &it->second;
