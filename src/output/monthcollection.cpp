@@ -88,8 +88,8 @@ private:
     }
 
     // Every occurrence from the first wanted month to the end of the last,
-    // walked once: firstOccurrenceAfter never passes over an occurrence, and
-    // a moment of another year or an unwanted month adds nothing.
+    // walked once, so no occurrence is passed over; a moment of another year
+    // or an unwanted month adds nothing.
     void recurring(int folderIndex, const std::filesystem::path &folder)
     {
         int first = 0;
@@ -116,8 +116,13 @@ private:
             if (!passes(r.category, r.notify))
                 continue;
             TimeStamp32 reference = *from - 60;
+            // The first occurrence may lie anywhere after the reference; from
+            // an occurrence on, the next one is the rule's next step, as the
+            // store's own walk takes it.
+            bool firstStep = true;
             while (true) {
-                const auto next = firstOccurrenceAfter(r, reference);
+                const auto next = firstStep ? firstOccurrenceAfter(r, reference) : NextOccurrence(r, reference);
+                firstStep = false;
                 if (!next || *next <= reference || (until && *next >= *until))
                     break;
                 const auto at = readTimeStamp32(*next);

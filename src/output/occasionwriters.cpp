@@ -1,6 +1,7 @@
 #include "output/occasionwriters.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 
 #include "rules/formats.h"
@@ -8,6 +9,10 @@
 #include "rules/timeformat.h"
 
 namespace vt {
+
+// Defined with htmlEscaped below.
+void appendEscaped(std::string &out, std::string_view text);
+
 namespace {
 
 // The characters of Windows-1252 0x80..0x9F; the five undefined bytes keep
@@ -23,16 +28,48 @@ std::string padded(std::string text, std::size_t width)
     return text;
 }
 
+void appendPadded(std::string &out, std::string_view text, std::size_t width)
+{
+    out += text;
+    if (text.size() < width)
+        out.append(width - text.size(), ' ');
+}
+
+// The time texts of a run, each made once: a year's output writes the same
+// few hundred times of day many thousand times.
+class TimeTexts {
+public:
+    explicit TimeTexts(const OutputLayout &layout) : m_use24Hour(layout.use24Hour) {}
+    const std::string &of(const OutputEntry &e)
+    {
+        static const std::string none = "none";
+        if (!e.hasTime || e.when.hour < 0 || e.when.hour > 23 || e.when.minute < 0 || e.when.minute > 59)
+            return e.hasTime ? (m_odd = formatTimeOfDay(m_use24Hour, e.when.hour, e.when.minute)) : none;
+        std::string &text = m_texts[static_cast<std::size_t>(e.when.hour * 60 + e.when.minute)];
+        if (text.empty())
+            text = formatTimeOfDay(m_use24Hour, e.when.hour, e.when.minute);
+        return text;
+    }
+
+private:
+    bool m_use24Hour;
+    std::array<std::string, 24 * 60> m_texts;
+    std::string m_odd;
+};
+
+void appendFlattened(std::string &out, std::string_view text)
+{
+    const std::size_t at = out.size();
+    out += text;
+    std::replace(out.begin() + static_cast<std::ptrdiff_t>(at), out.end(), '\r', ' ');
+    std::replace(out.begin() + static_cast<std::ptrdiff_t>(at), out.end(), '\n', ' ');
+}
+
 std::string flattened(std::string text)
 {
     std::replace(text.begin(), text.end(), '\r', ' ');
     std::replace(text.begin(), text.end(), '\n', ' ');
     return text;
-}
-
-std::string timeCell(const OutputLayout &layout, const OutputEntry &e)
-{
-    return e.hasTime ? formatTimeOfDay(layout.use24Hour, e.when.hour, e.when.minute) : std::string("none");
 }
 
 std::string colour(std::uint32_t c)
@@ -65,19 +102,56 @@ std::string textHeadingLine(const OutputLayout &layout)
     return out;
 }
 
-std::string textEntryCells(const OutputLayout &layout, const OutputEntry &e, const CategoryNamer &names)
+void appendTextEntry(std::string &out, const OutputLayout &layout, const OutputEntry &e, const CategoryNamer &names,
+                     TimeTexts &times)
 {
-    std::string out;
     for (const OutputColumn c : layout.columns) {
         switch (c) {
-        case OutputColumn::Day: out += padded(std::to_string(e.when.day), 3); break;
-        case OutputColumn::Time: out += padded(timeCell(layout, e), 9); break;
-        case OutputColumn::Message: out += padded(flattened(e.message.substr(0, 40)), 40); break;
-        case OutputColumn::Occasion: out += padded(names(e.folderIndex, e.category), 8); break;
-        case OutputColumn::Notify: out += padded(e.notify > 0 ? "YES" : " ", 6); break;
+        case OutputColumn::Day: {
+            char day[16];
+            const int n = std::snprintf(day, sizeof day, "%d", e.when.day);
+            appendPadded(out, std::string_view(day, static_cast<std::size_t>(std::max(n, 0))), 3);
+            break;
+        }
+        case OutputColumn::Time: appendPadded(out, times.of(e), 9); break;
+        case OutputColumn::Message: {
+            const std::string_view text = std::string_view(e.message).substr(0, 40);
+            appendFlattened(out, text);
+            if (text.size() < 40)
+                out.append(40 - text.size(), ' ');
+            break;
+        }
+        case OutputColumn::Occasion: appendPadded(out, names(e.folderIndex, e.category), 8); break;
+        case OutputColumn::Notify: appendPadded(out, e.notify > 0 ? "YES" : " ", 6); break;
         }
         out += "  ";
     }
+}
+
+void appendTextMonth(std::string &out, const OutputLayout &layout, int month, const std::vector<OutputEntry> &entries,
+                     const CategoryNamer &names, TimeTexts &times)
+{
+    if (entries.empty())
+        return;
+    if (layout.displayMonths) {
+        out += "\r\n";
+        out += MonthName(month, layout.language);
+        out += "\r\n\r\n";
+    }
+    if (layout.defineColumns)
+        out += textHeadingLine(layout) + "\r\n";
+    for (const auto &e : entries) {
+        out += "\r\n";
+        appendTextEntry(out, layout, e, names, times);
+    }
+    out += "\r\n";
+}
+
+std::string textEntryCells(const OutputLayout &layout, const OutputEntry &e, const CategoryNamer &names)
+{
+    std::string out;
+    TimeTexts times(layout);
+    appendTextEntry(out, layout, e, names, times);
     return out;
 }
 
@@ -89,16 +163,9 @@ std::string textHeader(const OutputLayout &layout)
 std::string textMonth(const OutputLayout &layout, int month, const std::vector<OutputEntry> &entries,
                       const CategoryNamer &names)
 {
-    if (entries.empty())
-        return {};
     std::string out;
-    if (layout.displayMonths)
-        out += "\r\n" + std::string(MonthName(month, layout.language)) + "\r\n\r\n";
-    if (layout.defineColumns)
-        out += textHeadingLine(layout) + "\r\n";
-    for (const auto &e : entries)
-        out += "\r\n" + textEntryCells(layout, e, names);
-    out += "\r\n";
+    TimeTexts times(layout);
+    appendTextMonth(out, layout, month, entries, names, times);
     return out;
 }
 
@@ -107,10 +174,8 @@ std::string textFooter(const OutputLayout &layout)
     return "\r\n" + std::string(ProductWebAddress) + "\r\nCreated " + creationDate(layout);
 }
 
-std::string htmlEscaped(std::string_view text)
+void appendEscaped(std::string &out, std::string_view text)
 {
-    std::string out;
-    out.reserve(text.size() + 16);
     for (const char ch : text) {
         const auto c = static_cast<unsigned char>(ch);
         switch (c) {
@@ -123,10 +188,19 @@ std::string htmlEscaped(std::string_view text)
                 out += ch;
             } else {
                 const unsigned code = c < 0xA0 ? kHigh[c - 0x80] : c;
-                out += "&#" + std::to_string(code) + ";";
+                char ref[16];
+                std::snprintf(ref, sizeof ref, "&#%u;", code);
+                out += ref;
             }
         }
     }
+}
+
+std::string htmlEscaped(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size() + 16);
+    appendEscaped(out, text);
     return out;
 }
 
@@ -140,11 +214,11 @@ std::string htmlHeader(const OutputLayout &layout)
     return out;
 }
 
-std::string htmlMonth(const OutputLayout &layout, int month, const std::vector<OutputEntry> &entries,
-                      const CategoryNamer &names)
+void appendHtmlMonth(std::string &out, const OutputLayout &layout, int month, const std::vector<OutputEntry> &entries,
+                     const CategoryNamer &names, TimeTexts &times)
 {
     if (entries.empty())
-        return {};
+        return;
     // Headings are drawn in reversed colours when the borders are hidden.
     const std::string headAttr = layout.hideBorders ? " bgcolor=\"" + colour(layout.textColor) + "\"" : "";
     const std::string fontOpen = layout.hideBorders ? "<font color=\"" + colour(layout.backgroundColor) + "\">" : "";
@@ -156,9 +230,11 @@ std::string htmlMonth(const OutputLayout &layout, int month, const std::vector<O
     const auto widthOf = [&](OutputColumn c) {
         return std::to_string(c == OutputColumn::Message ? messageWidth : width);
     };
+    const std::string cell = "  <td width=\"" + std::to_string(width) + "%\">";
+    const std::string messageCell = "  <td width=\"" + std::to_string(messageWidth) + "%\">";
 
-    std::string out = "\r\n<table width=\"100%\" border=" + std::string(layout.hideBorders ? "0" : "1") +
-                      " cellspacing=2 cellpadding=5>\r\n";
+    out += "\r\n<table width=\"100%\" border=" + std::string(layout.hideBorders ? "0" : "1") +
+           " cellspacing=2 cellpadding=5>\r\n";
     if (layout.displayMonths) {
         out += "<tr width=\"100%\"" + headAttr + ">\r\n  <td colspan=" + std::to_string(n) + "><h2>" + fontOpen +
                htmlEscaped(MonthName(month, layout.language)) + fontClose + "</h2></td>\r\n</tr>\r\n";
@@ -174,19 +250,30 @@ std::string htmlMonth(const OutputLayout &layout, int month, const std::vector<O
     for (const auto &e : entries) {
         out += "<tr>\r\n";
         for (const OutputColumn c : layout.columns) {
-            out += "  <td width=\"" + widthOf(c) + "%\">";
-            switch (c) {
-            case OutputColumn::Time: out += htmlEscaped(timeCell(layout, e)); break;
-            case OutputColumn::Day: out += std::to_string(e.when.day); break;
-            case OutputColumn::Notify: out += e.notify > 0 ? "YES" : "&nbsp;"; break;
-            case OutputColumn::Occasion: out += htmlEscaped(names(e.folderIndex, e.category)); break;
-            case OutputColumn::Message: out += htmlEscaped(flattened(e.message)); break;
-            }
+            out += c == OutputColumn::Message ? messageCell : cell;
+            if (c == OutputColumn::Time)
+                appendEscaped(out, times.of(e));
+            else if (c == OutputColumn::Day)
+                out += std::to_string(e.when.day);
+            else if (c == OutputColumn::Notify)
+                out += e.notify > 0 ? "YES" : "&nbsp;";
+            else if (c == OutputColumn::Occasion)
+                appendEscaped(out, names(e.folderIndex, e.category));
+            else
+                appendEscaped(out, flattened(e.message));
             out += "</td>\r\n";
         }
         out += "</tr>\r\n";
     }
     out += "</table> \r\n&nbsp;<br>\r\n";
+}
+
+std::string htmlMonth(const OutputLayout &layout, int month, const std::vector<OutputEntry> &entries,
+                      const CategoryNamer &names)
+{
+    std::string out;
+    TimeTexts times(layout);
+    appendHtmlMonth(out, layout, month, entries, names, times);
     return out;
 }
 
@@ -201,11 +288,19 @@ std::string writeOccasions(OutputFormat format, const OutputLayout &layout, cons
                            const std::vector<int> &order, const CategoryNamer &names)
 {
     const bool html = format == OutputFormat::Html;
+    std::size_t count = 0;
+    for (const int m : order)
+        count += m >= 1 && m <= 12 ? entries[m].size() : 0;
     std::string out = html ? htmlHeader(layout) : textHeader(layout);
+    out.reserve(count * (html ? 200 : 80) + 1024);
+    TimeTexts times(layout);
     for (const int m : order) {
         if (m < 1 || m > 12)
             continue;
-        out += html ? htmlMonth(layout, m, entries[m], names) : textMonth(layout, m, entries[m], names);
+        if (html)
+            appendHtmlMonth(out, layout, m, entries[m], names, times);
+        else
+            appendTextMonth(out, layout, m, entries[m], names, times);
     }
     out += html ? htmlFooter(layout) : textFooter(layout);
     return out;
