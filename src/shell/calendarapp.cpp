@@ -26,6 +26,7 @@
 #include "settings/qt/qtsystemlook.h"
 #include "shell/aboutdialog.h"
 #include "shell/calendarwindowholder.h"
+#include "shell/outputwiring.h"
 #include "shell/startswitch.h"
 #include "shell/startup.h"
 
@@ -122,6 +123,7 @@ int runCalendar(int argc, char *argv[])
                                 }};
     startUpConfiguration(config, env, programFolder);
     CalendarWindowHolder calendar(frame, config, systemClock(), registry, env.paths.resources);
+    wireFindAndOutput(frame, calendar, config, systemClock(), registry);
 
     // The first full scan, after the configuration is known.
     if (!postMessage(kMainWindowTitle, {Msg::Reload, 0, 0}))
