@@ -5,6 +5,7 @@
 #include "notify/qt/mainframe.h"
 #include "platform/qt/qtstrings.h"
 #include "shell/helpwindow.h"
+#include "shell/outputwiring.h"
 
 namespace vt {
 
@@ -48,6 +49,7 @@ void CalendarWindowHolder::open(int page, int year)
         m_sheet = new CCalendarSheet({m_config, m_clock, m_registry, m_pictureFolder});
         m_sheet->setAttribute(Qt::WA_DeleteOnClose);
         connect(m_sheet, &CCalendarSheet::frameCommand, &m_frame, &CMainFrame::runMenuCommand);
+        wireSheetForOutput(*m_sheet, m_frame);
         connect(m_sheet, &CCalendarSheet::helpRequested, this,
                 [](const QString &topic) { ShowHelpTopic(toCp1252(topic)); });
         m_sheet->show();

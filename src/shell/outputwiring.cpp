@@ -2,10 +2,10 @@
 
 #include <QPointer>
 
+#include "display/qt/calendarsheet.h"
 #include "notify/framemessages.h"
 #include "notify/qt/mainframe.h"
 #include "output/qt/finddialog.h"
-#include "display/qt/calendarsheet.h"
 #include "shell/calendarwindowholder.h"
 
 namespace vt {
@@ -22,6 +22,11 @@ void wireFindAndOutput(CMainFrame &frame, CalendarWindowHolder &calendar, Config
             find->showOver(calendar.sheet());
     });
     frame.setWindowCommandAvailable(FrameCmd::Find, true);
+}
+
+void wireSheetForOutput(CCalendarSheet &sheet, CMainFrame &frame)
+{
+    sheet.setCommandHandler(CCalendarSheet::MenuFind, [&frame] { frame.runMenuCommand(FrameCmd::Find); });
 }
 
 } // namespace vt

@@ -5,6 +5,7 @@ class QObject;
 namespace vt {
 
 class CalendarWindowHolder;
+class CCalendarSheet;
 class CMainFrame;
 class Clock;
 class Registry;
@@ -16,5 +17,8 @@ struct ConfigState;
 // Its editOccasionRequested signal is left for the occasion editors' wiring.
 void wireFindAndOutput(CMainFrame &frame, CalendarWindowHolder &calendar, ConfigState &config, const Clock &clock,
                        Registry &registry);
+
+// A new calendar window's Find item (and F3), which goes to the frame.
+void wireSheetForOutput(CCalendarSheet &sheet, CMainFrame &frame);
 
 } // namespace vt

@@ -82,6 +82,7 @@ void CFindDialog::buildControls()
         box->setInsertPolicy(QComboBox::NoInsert);
         box->lineEdit()->setMaxLength(4);
         box->setAccessibleName(name);
+        box->lineEdit()->setAccessibleName(name);
         return box;
     };
     m_firstYear = yearBox(IdFirstYear, tr("Include occasions from years:"));
@@ -121,7 +122,6 @@ void CFindDialog::buildControls()
 
     m_status = new QLabel(this);
     m_status->setObjectName(QString::number(IdStatus));
-    m_status->setAccessibleName(tr("Status"));
     m_progress = new QProgressBar(this);
     m_progress->setObjectName(QString::number(IdProgress));
     m_progress->setAccessibleName(tr("Progress"));

@@ -4,11 +4,14 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTreeWidget>
 
+#include "notify/framemessages.h"
+#include "notify/qt/trayicon.h"
 #include "output/qt/finddialog.h"
 #include "output/storedoptions.h"
 #include "platform/clock.h"
@@ -185,6 +188,17 @@ private slots:
         messages.clear();
         dialog.find();
         QCOMPARE(messages.texts(), std::vector<std::string>{FindMessage::NotANumber});
+
+        // The tray menu offers Find once the program has the window.
+        QMenu menu;
+        TrayMenuState state;
+        fillTrayMenu(menu, state);
+        QVERIFY(!menu.findChild<QAction *>(QString::number(FrameCmd::Find)));
+        state.findAvailable = true;
+        fillTrayMenu(menu, state);
+        QAction *findItem = menu.findChild<QAction *>(QString::number(FrameCmd::Find));
+        QVERIFY(findItem);
+        QCOMPARE(findItem->text(), QStringLiteral("&Find\tF3"));
 
         // Close only hides.
         QTest::mouseClick(control<QPushButton>(dialog, CFindDialog::IdClose), Qt::LeftButton);
