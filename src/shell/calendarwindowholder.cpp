@@ -49,7 +49,7 @@ void CalendarWindowHolder::open(int page, int year)
         m_sheet = new CCalendarSheet({m_config, m_clock, m_registry, m_pictureFolder});
         m_sheet->setAttribute(Qt::WA_DeleteOnClose);
         connect(m_sheet, &CCalendarSheet::frameCommand, &m_frame, &CMainFrame::runMenuCommand);
-        wireSheetForOutput(*m_sheet, m_frame);
+        wireSheetForOutput(*m_sheet, m_frame, m_config, m_clock, m_registry);
         connect(m_sheet, &CCalendarSheet::helpRequested, this,
                 [](const QString &topic) { ShowHelpTopic(toCp1252(topic)); });
         m_sheet->show();

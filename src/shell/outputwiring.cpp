@@ -5,7 +5,9 @@
 #include "display/qt/calendarsheet.h"
 #include "notify/framemessages.h"
 #include "notify/qt/mainframe.h"
+#include "output/qt/fileviewer.h"
 #include "output/qt/finddialog.h"
+#include "output/qt/outputsheet.h"
 #include "shell/calendarwindowholder.h"
 
 namespace vt {
@@ -24,9 +26,15 @@ void wireFindAndOutput(CMainFrame &frame, CalendarWindowHolder &calendar, Config
     frame.setWindowCommandAvailable(FrameCmd::Find, true);
 }
 
-void wireSheetForOutput(CCalendarSheet &sheet, CMainFrame &frame)
+void wireSheetForOutput(CCalendarSheet &sheet, CMainFrame &frame, ConfigState &config, const Clock &clock,
+                        Registry &registry)
 {
     sheet.setCommandHandler(CCalendarSheet::MenuFind, [&frame] { frame.runMenuCommand(FrameCmd::Find); });
+    QPointer<CCalendarSheet> over(&sheet);
+    sheet.setCommandHandler(CCalendarSheet::MenuOutput, [over, &config, &clock, &registry] {
+        COutputOccasionSheet output({config, clock, registry, askOutputSavePath, openOutputFile}, over);
+        output.exec();
+    });
 }
 
 } // namespace vt

@@ -18,7 +18,9 @@ struct ConfigState;
 void wireFindAndOutput(CMainFrame &frame, CalendarWindowHolder &calendar, ConfigState &config, const Clock &clock,
                        Registry &registry);
 
-// A new calendar window's Find item (and F3), which goes to the frame.
-void wireSheetForOutput(CCalendarSheet &sheet, CMainFrame &frame);
+// A new calendar window's Find item (and F3), which goes to the frame, and
+// its "&Output Occasions", which opens the output sheet over it.
+void wireSheetForOutput(CCalendarSheet &sheet, CMainFrame &frame, ConfigState &config, const Clock &clock,
+                        Registry &registry);
 
 } // namespace vt
