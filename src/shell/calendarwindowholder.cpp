@@ -6,6 +6,7 @@
 #include "platform/qt/qtstrings.h"
 #include "shell/helpwindow.h"
 #include "shell/outputwiring.h"
+#include "shell/todowiring.h"
 
 namespace vt {
 
@@ -46,7 +47,7 @@ void CalendarWindowHolder::open(int page, int year)
         // from inside its own code.
         if (m_sheet)
             m_sheet->deleteLater();
-        m_sheet = new CCalendarSheet({m_config, m_clock, m_registry, m_pictureFolder});
+        m_sheet = new CCalendarSheet({m_config, m_clock, m_registry, m_pictureFolder, {}, todoPageMaker(m_config)});
         m_sheet->setAttribute(Qt::WA_DeleteOnClose);
         connect(m_sheet, &CCalendarSheet::frameCommand, &m_frame, &CMainFrame::runMenuCommand);
         wireSheetForOutput(*m_sheet, m_frame, m_config, m_clock, m_registry);
