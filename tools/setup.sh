@@ -18,6 +18,8 @@ VT_PACKAGES=(
   dbus-daemon
   clang libclang-rt-14-dev
   desktop-file-utils appstream dpkg-dev file
+  # the printing tests read the text of the PDF they print
+  poppler-utils
 )
 
 # Installs those of the given packages that are missing.

@@ -32,7 +32,8 @@ void wireSheetForOutput(CCalendarSheet &sheet, CMainFrame &frame, ConfigState &c
     sheet.setCommandHandler(CCalendarSheet::MenuFind, [&frame] { frame.runMenuCommand(FrameCmd::Find); });
     QPointer<CCalendarSheet> over(&sheet);
     sheet.setCommandHandler(CCalendarSheet::MenuOutput, [over, &config, &clock, &registry] {
-        COutputOccasionSheet output({config, clock, registry, askOutputSavePath, openOutputFile}, over);
+        COutputOccasionSheet output({config, clock, registry, askOutputSavePath, openOutputFile, askOutputPrinter},
+                                    over);
         output.exec();
     });
 }

@@ -3,6 +3,7 @@
 
 #include <sys/stat.h>
 
+#include "output/linereport.h"
 #include "output/occasionwriters.h"
 #include "output/outputjob.h"
 #include "support/testsupport.h"
@@ -158,6 +159,35 @@ TEST(OutputPlan, DaysAreCheckedBeforeMonths)
     request.monthsText = "3,1,3";
     EXPECT_EQ(planOutput(request).order, (std::vector<int>{3, 1, 3}));
     EXPECT_EQ(planOutput(request).collect.filter.days, (std::vector<int>{15}));
+}
+
+TEST(LineReport, LinesRunOnToTheNextPage)
+{
+    OutputLayout l = layout();
+    l.columns = {OutputColumn::Day, OutputColumn::Message};
+    YearEntries entries;
+    for (int d = 1; d <= 4; ++d)
+        entries[3].push_back(entry(d, false, 0, 0, 'M', 0, "Item " + std::to_string(d)));
+    const auto pages = layoutLineReport(l, entries, {1, 3}, false, 8, namer);
+    const auto text = [](const ReportPage &page) {
+        std::vector<std::string> out;
+        for (const auto &line : page)
+            out.push_back(std::to_string(line.line) + " " + line.text);
+        return out;
+    };
+    // Year at 1; March's blank line, name at 4, heading at 6, entries from 8.
+    ASSERT_EQ(pages.size(), 2u);
+    EXPECT_EQ(text(pages[0]), (std::vector<std::string>{"1 Year of 2005", "4 March", "6 " + textHeadingLine(l),
+                                                        "8 " + textEntryCells(l, entries[3][0], namer)}));
+    EXPECT_EQ(pages[1].size(), 5u); // three entries, then the footer
+    EXPECT_EQ(pages[1][0].line, 1);
+    EXPECT_EQ(pages[1][3].text, ProductWebAddress);
+    EXPECT_TRUE(pages[1][3].blue);
+    EXPECT_EQ(pages[1][3].line, 6);
+    EXPECT_EQ(pages[1][4].text, "Created 3/7/05");
+
+    // A page after every month but the last, even one without entries.
+    EXPECT_EQ(layoutLineReport(l, entries, {1, 2, 3}, true, 100, namer).size(), 3u);
 }
 
 } // namespace

@@ -13,13 +13,17 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "output/linereport.h"
 #include "output/outputjob.h"
 #include "output/qt/fileviewer.h"
+#include "output/qt/reportprinter.h"
 #include "platform/clock.h"
 #include "platform/localtime.h"
 #include "platform/messagebox.h"
@@ -73,6 +77,17 @@ QString askOutputSavePath(QWidget *parent, bool html)
              : QStringList{QStringLiteral("Text Files (*.txt)"), QStringLiteral("All Files (*)")});
     return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty() ? dialog.selectedFiles().first()
                                                                                    : QString();
+}
+
+std::unique_ptr<QPrinter> askOutputPrinter(QWidget *parent)
+{
+    auto printer = std::make_unique<QPrinter>();
+    QPrintDialog dialog(printer.get(), parent);
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
+    dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
+    if (dialog.exec() != QDialog::Accepted)
+        return nullptr;
+    return printer;
 }
 
 COutputOccasionSheet::COutputOccasionSheet(Services services, QWidget *parent)
@@ -164,8 +179,6 @@ void COutputOccasionSheet::buildOutputPage(QWidget *page)
     m_textFile = named(new QRadioButton(tr("&Text file"), target), IdTextFile, tr("&Text file"));
     m_htmlFile = named(new QRadioButton(tr("&HTML file"), target), IdHtmlFile, tr("&HTML file"));
     m_printer = named(new QRadioButton(tr("&Printer"), target), IdPrinter, tr("&Printer"));
-    // Printing from this sheet is not part of the program yet.
-    m_printer->setEnabled(false);
     m_save = named(new QRadioButton(tr("Save"), target), IdSave, tr("Save"));
     m_view = named(new QRadioButton(tr("View"), target), IdView, tr("View"));
     auto *targetGroup = new QButtonGroup(this);
@@ -178,7 +191,6 @@ void COutputOccasionSheet::buildOutputPage(QWidget *page)
     connect(targetGroup, &QButtonGroup::buttonClicked, this, [this] { applyTarget(); });
     m_hideBorders = named(new QCheckBox(tr("Hide borders"), target), IdHideBorders, tr("Hide borders"));
     m_pageBreak = named(new QCheckBox(tr("Page break per month"), target), IdPageBreak, tr("Page break per month"));
-    m_pageBreak->setEnabled(false); // for printing only
     m_background = named(new QPushButton(tr("Background Color"), target), IdBackgroundColor, tr("Background Color"));
     m_textColour = named(new QPushButton(tr("Text Color"), target), IdTextColor, tr("Text Color"));
     connect(m_background, &QPushButton::clicked, this, [this] { pickColour(m_backgroundColour); });
@@ -261,9 +273,7 @@ void COutputOccasionSheet::applyOptions(const OutputOptions &o)
     m_anniversary->setChecked(o.anniversaries);
     m_others->setChecked(o.others);
     m_notificationsOnly->setChecked(o.notificationsOnly);
-    // A stored printer choice falls back to the text file while printing
-    // is not offered here.
-    (o.outputTo == 1 ? m_htmlFile : m_textFile)->setChecked(true);
+    (o.outputTo == 1 ? m_htmlFile : o.outputTo == 2 ? m_printer : m_textFile)->setChecked(true);
     (o.view == 1 ? m_view : m_save)->setChecked(true);
     m_backgroundColour = o.htmlBackground;
     m_textColourValue = o.htmlText;
@@ -289,6 +299,7 @@ void COutputOccasionSheet::applyTarget()
     m_textColour->setEnabled(html);
     m_save->setEnabled(!printer);
     m_view->setEnabled(!printer);
+    m_pageBreak->setEnabled(printer);
 }
 
 OutputOptions COutputOccasionSheet::optionsFromControls() const
@@ -425,8 +436,38 @@ bool COutputOccasionSheet::focusList(int failed, const std::string &message)
     return false;
 }
 
+bool COutputOccasionSheet::runPrint()
+{
+    const OutputRequest request = requestFromControls();
+    const OutputPlan plan = planOutput(request);
+    if (plan.failed != OutputPlan::Failed::None)
+        return focusList(static_cast<int>(plan.failed), plan.message);
+    std::unique_ptr<QPrinter> printer = m_services.askPrinter ? m_services.askPrinter(this) : nullptr;
+    if (!printer)
+        return false;
+    std::array<bool, 13> wanted{};
+    for (const int m : plan.order)
+        wanted[m] = true;
+    const YearEntries entries = collectYear(plan.collect, wanted);
+    CategoryNameCache names(m_services.registry, plan.collect.sources);
+    const CategoryNamer namer = [&names](int folder, char code) -> const std::string & {
+        return names.name(folder, code);
+    };
+    const bool pageBreak = m_pageBreak->isChecked();
+    const PrintOutcome outcome = printLineReport(*printer, [&](int linesPerPage) {
+        return layoutLineReport(request.layout, entries, plan.order, pageBreak, linesPerPage, namer);
+    });
+    if (outcome.done())
+        return true;
+    showMessage(outcome.message);
+    // A job that only could not be finished is still done.
+    return outcome.message == "Unsuccessful print.";
+}
+
 bool COutputOccasionSheet::runOutput()
 {
+    if (m_printer->isChecked())
+        return runPrint();
     const bool html = m_htmlFile->isChecked();
     const OutputFormat format = html ? OutputFormat::Html : OutputFormat::Text;
     const OutputRequest request = requestFromControls();

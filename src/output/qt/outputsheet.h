@@ -1,11 +1,14 @@
 #pragma once
 
 #include <QDialog>
+#include <QPrinter>
 #include <functional>
+#include <memory>
 
 #include "output/storedoptions.h"
 
 class QButtonGroup;
+
 class QCheckBox;
 class QLineEdit;
 class QListWidget;
@@ -26,8 +29,8 @@ struct OutputRequest;
 // columns). OK writes the text or HTML file through the Qt-free output core
 // and stores the options only when the output was done; a list that fails
 // its check, a cancelled file dialog or a file that cannot be written keeps
-// the sheet open and stores nothing. Printing is not offered yet: the
-// "&Printer" choice is disabled.
+// the sheet open and stores nothing. "&Printer" prints the same lines as
+// the text file, a page after each month with "Page break per month".
 class COutputOccasionSheet : public QDialog {
     Q_OBJECT
 public:
@@ -77,6 +80,8 @@ public:
         // Opens a written file with the configured viewer; false when it
         // could not be started.
         std::function<bool(const QString &file, const QString &viewer, const QString &folder)> openFile;
+        // The print dialog: the printer chosen, or none when cancelled.
+        std::function<std::unique_ptr<QPrinter>(QWidget *parent)> askPrinter;
     };
 
     explicit COutputOccasionSheet(Services services, QWidget *parent = nullptr);
@@ -103,6 +108,7 @@ private:
     OutputRequest requestFromControls() const;
     // "done" (true) or "stay".
     bool runOutput();
+    bool runPrint();
     bool focusList(int failed, const std::string &message);
 
     Services m_services;
@@ -146,5 +152,7 @@ private:
 // The save dialog of the program: text or HTML filters, no overwrite
 // question of its own (the sheet asks about the name with its suffix).
 QString askOutputSavePath(QWidget *parent, bool html);
+// The standard print dialog (no page numbers, no selection).
+std::unique_ptr<QPrinter> askOutputPrinter(QWidget *parent);
 
 } // namespace vt

@@ -3,6 +3,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPrinter>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -37,6 +39,17 @@ private:
     QString savePath;
     QStringList opened;
     bool viewerWorks = true;
+    QString pdfPath;
+
+    // The text of a PDF, pages separated by form feeds.
+    static QString pdfText(const QString &pdf)
+    {
+        QProcess p;
+        p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        if (!p.waitForFinished(30000))
+            return QString();
+        return QString::fromUtf8(p.readAllStandardOutput());
+    }
 
     std::unique_ptr<COutputOccasionSheet> makeSheet()
     {
@@ -45,6 +58,14 @@ private:
                                            [this](const QString &file, const QString &viewer, const QString &folder) {
                                                opened << file + " | " + viewer + " | " + folder;
                                                return viewerWorks;
+                                           },
+                                           [this](QWidget *) -> std::unique_ptr<QPrinter> {
+                                               if (pdfPath.isEmpty())
+                                                   return nullptr; // the print dialog was cancelled
+                                               auto printer = std::make_unique<QPrinter>();
+                                               printer->setOutputFormat(QPrinter::PdfFormat);
+                                               printer->setOutputFileName(pdfPath);
+                                               return printer;
                                            }});
     }
 
@@ -82,6 +103,7 @@ private slots:
         opened.clear();
         viewerWorks = true;
         savePath.clear();
+        pdfPath.clear();
         installed = std::make_unique<ScopedMessageService>(&messages);
         QVERIFY(appendOccasion(PairLocation::ofYear(root->path(), 2005),
                                test::sampleOccasion({2005, 3, 5, 9, 30, DateFlag::HasTime}, 'M', 1, "Team & <co>"))
@@ -108,7 +130,6 @@ private slots:
                  (QStringList{"Occasion", "Notify"}));
         QVERIFY(control<QRadioButton>(*sheet, COutputOccasionSheet::IdTextFile)->isChecked());
         QVERIFY(control<QRadioButton>(*sheet, COutputOccasionSheet::IdSave)->isChecked());
-        QVERIFY(!control<QRadioButton>(*sheet, COutputOccasionSheet::IdPrinter)->isEnabled());
         QVERIFY(!control<QPushButton>(*sheet, COutputOccasionSheet::IdTextColor)->isEnabled());
         QCOMPARE(control<QLineEdit>(*sheet, COutputOccasionSheet::IdYear)->text(), QStringLiteral("2005"));
         QVERIFY(control<QPlainTextEdit>(*sheet, COutputOccasionSheet::IdPreview)
@@ -202,6 +223,41 @@ private slots:
         QVERIFY(test::readFile(root->path() / "year.txt").find("Team & <co>") != std::string::npos);
         QCOMPARE(opened.size(), 1);
         QVERIFY(optionsStored());
+    }
+
+    void printerPrintsTheLineReport()
+    {
+        QVERIFY(appendOccasion(PairLocation::ofYear(root->path(), 2005),
+                               test::sampleOccasion({2005, 1, 9, 0, 0, 0}, 'B', 1, "Anna"))
+                    .ok);
+        auto sheet = makeSheet();
+        control<QRadioButton>(*sheet, COutputOccasionSheet::IdPrinter)->click();
+        QVERIFY(!control<QRadioButton>(*sheet, COutputOccasionSheet::IdSave)->isEnabled());
+        control<QCheckBox>(*sheet, COutputOccasionSheet::IdPageBreak)->setChecked(true);
+        control<QLineEdit>(*sheet, COutputOccasionSheet::IdMonthsText)->setText(QStringLiteral("3,2,1"));
+        control<QRadioButton>(*sheet, COutputOccasionSheet::IdMonths)->setChecked(true);
+
+        // A cancelled print dialog stays and stores nothing.
+        sheet->accept();
+        QVERIFY(!optionsStored());
+        QCOMPARE(sheet->result(), int(QDialog::Rejected));
+
+        pdfPath = QString::fromStdString((root->path() / "report.pdf").string());
+        sheet->accept();
+        QCOMPARE(messages.texts(), std::vector<std::string>{});
+        QCOMPARE(sheet->result(), int(QDialog::Accepted));
+        const QString text = pdfText(pdfPath);
+        const QStringList pages = text.split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+        // March; February's page stays empty (no text); January with the footer.
+        QCOMPARE(pages.size(), 2);
+        QVERIFY2(pages[0].contains(QStringLiteral("Year of 2005")), qPrintable(text));
+        QVERIFY(pages[0].contains(QStringLiteral("March")));
+        QVERIFY(pages[0].contains(QStringLiteral("Team & <co>")));
+        QVERIFY(pages[0].contains(QStringLiteral("9:30 AM")));
+        QVERIFY(pages[1].contains(QStringLiteral("January")));
+        QVERIFY(pages[1].contains(QStringLiteral("Anna")));
+        QVERIFY(pages[1].contains(QStringLiteral("Created 3/7/05")));
+        QCOMPARE(loadOutputOptions(*registry).outputTo, 2);
     }
 };
 
