@@ -4,7 +4,8 @@
 # (bench_peer_gen: fixed seed, 60 % annual birthdays, 20 % one-time, 10 %
 # monthly by day, 10 % every N days), each run as a whole process. Checks that
 # both list the same occasions for the day and prints times, their ratio and
-# peak memory; then the month page as text (vtcal month against remind -c1).
+# peak memory; then the month page as text (vtcal month against remind -c1)
+# and a year's text output (vtcal export against remind -s12).
 # Not part of ctest.
 #
 #   bench/peer-bench.sh                  sizes 1000 10000 100000, 3 runs each
@@ -108,4 +109,20 @@ for n in $MONTH_SIZES; do
   printf '%10s  %12s %10s  %12s %10s  %14s\n' "$n" "$ours_s" "$ours_mb" "$theirs_s" "$theirs_mb" "$ratio"
 done
 echo "(vtcal month $MONTH against remind -c1; below 1 means the month page is faster)"
+
+# A year's text output: `vtcal export` (the calendar's Output Occasions: every
+# one-time, annual and recurring occurrence of the year, month by month)
+# against `remind -s12`, remind's simple calendar of twelve months from
+# January, over the same folders.
+YEAR="${DAY%%-*}"
+echo
+printf '%10s  %12s %10s  %12s %10s  %14s\n' occasions "export s" "export MB" "remind s" "remind MB" "export/remind"
+for n in $SIZES; do
+  dir="$WORK/$n"
+  read -r ours_s ours_mb < <(measure "" env VANTOREL_HOME="$dir/folder" "$VTCAL" export --year "$YEAR" --format text)
+  read -r theirs_s theirs_mb < <(measure "" remind -s12 "$dir/reminders.rem" "$YEAR-01-01")
+  ratio=$(awk -v a="$ours_s" -v b="$theirs_s" 'BEGIN { if (b > 0) printf "%.3f", a / b; else print "-" }')
+  printf '%10s  %12s %10s  %12s %10s  %14s\n' "$n" "$ours_s" "$ours_mb" "$theirs_s" "$theirs_mb" "$ratio"
+done
+echo "(vtcal export --year $YEAR against remind -s12; the target is at most 0.05)"
 exit $status

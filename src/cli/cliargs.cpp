@@ -3,11 +3,11 @@
 namespace vt {
 namespace {
 
-const std::set<std::string> kValueOptions = {"--user",  "--at",     "--category", "--advance",
-                                             "--years", "--format", "--output",
-                                             "--url",   "--login",  "--password-file"};
-const std::set<std::string> kFlagOptions = {"--json",   "--help",    "--version", "--mark",
-                                            "--yearly", "--monthly", "--shared",  "--first-only"};
+const std::set<std::string> kValueOptions = {"--user",  "--at",   "--category", "--advance", "--years",
+                                             "--from",  "--to",   "--year",     "--months",  "--format",
+                                             "--output", "--url", "--login",    "--password-file"};
+const std::set<std::string> kFlagOptions = {"--json",    "--help",       "--version",    "--mark",   "--yearly",
+                                            "--monthly", "--whole-word", "--match-case", "--shared", "--first-only"};
 
 } // namespace
 
@@ -73,7 +73,8 @@ const std::set<std::string> *optionsOf(const std::string &command)
         {"month", {}},
         {"due", {"--at", "--mark"}},
         {"add", {"--category", "--yearly", "--monthly", "--advance", "--years"}},
-        {"export", {"--format", "--output", "--shared"}},
+        {"find", {"--from", "--to", "--whole-word", "--match-case"}},
+        {"export", {"--year", "--months", "--format", "--output", "--shared"}},
         {"import", {"--first-only"}},
         {"sync", {"--url", "--login", "--password-file"}},
     };

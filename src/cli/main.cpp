@@ -1,5 +1,6 @@
 #include <iostream>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "cli/vtcal.h"
@@ -8,5 +9,5 @@
 int main(int argc, char **argv)
 {
     std::vector<std::string> args(argv + 1, argv + argc);
-    return vt::runVtcal(args, std::cout, std::cerr, vt::systemClock());
+    return vt::runVtcal(args, std::cout, std::cerr, vt::systemClock(), ::isatty(STDERR_FILENO) == 1);
 }

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "cli/json.h"
+#include "cli/usersettings.h"
 #include "platform/codepage.h"
 #include "platform/dataroot.h"
 #include "platform/fileio.h"
@@ -15,24 +16,6 @@
 
 namespace vt {
 namespace {
-
-// The user's settings as the calendar loads them, without what loading also
-// does (recording the last user, moving an old shared path into the list):
-// the file's record and holiday switches, else the defaults.
-ConfigFileContents userSettings(Registry &registry, const Clock &clock, const std::string &userName)
-{
-    const SystemLook look;
-    const ConfigEnvironment env{registry, clock, look, InstallPaths::detect(), {}};
-    if (const auto file = configFilePath(dataRoot(), userName)) {
-        if (const auto bytes = readWholeFile(*file, kConfigFileSize * 4)) {
-            const ConfigUpgradeValues upgrade{dateValueFromEpoch(clock.now()), defaultWallpaperPath(env.paths),
-                                              look.inactiveCaptionTextColor()};
-            if (auto parsed = parseConfigFile(*bytes, upgrade))
-                return std::move(*parsed);
-        }
-    }
-    return ConfigFileContents{defaultConfigRecord(env), CommonHolidayFlags{}};
-}
 
 std::vector<SharedSource> sharedSources(const std::filesystem::path &userFolder)
 {
@@ -76,7 +59,7 @@ std::string lineText(const TileLine &line)
 
 MonthPage readMonthPage(Registry &registry, const Clock &clock, const MonthPageRequest &request)
 {
-    const ConfigFileContents settings = userSettings(registry, clock, request.userName);
+    const ConfigFileContents settings = readUserSettings(registry, clock, request.userName);
     MonthRequest r;
     r.userFolder = request.userFolder;
     r.sharedFolders = sharedSources(request.userFolder);

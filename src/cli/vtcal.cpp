@@ -7,10 +7,13 @@
 #include "cli/cliargs.h"
 #include "cli/daylisting.h"
 #include "cli/duelisting.h"
+#include "cli/findexport.h"
 #include "cli/icscommands.h"
 #include "cli/json.h"
 #include "cli/monthpage.h"
 #include "cli/synccommand.h"
+#include "output/findoccasions.h"
+#include "output/outputjob.h"
 #include "platform/codepage.h"
 #include "platform/dataroot.h"
 #include "platform/localtime.h"
@@ -57,6 +60,14 @@ Commands:
                           --url and --login set the account; the password
                           comes from the desktop's password store, or from
                           FILE, which only its owner may read (chmod 600)
+  find TEXT [--from YEAR] [--to YEAR] [--whole-word] [--match-case]
+                          occasions whose message holds TEXT: one-time ones of
+                          the years (1997 to ten years ahead by default),
+                          annual, recurring, daily and weekly ones
+  export --year YEAR [--months LIST] --format text|html [-o FILE]
+                          the year's occasions month by month as the calendar's
+                          output writes them (LIST: months as "3,1"); to FILE,
+                          else to standard output
 
 Options:
   --user NAME   the calendar user (default: the calendar's current user)
@@ -92,6 +103,7 @@ struct Session {
     std::ostream &err;
     const Clock &clock;
     Registry &registry;
+    bool errIsTerminal = false;
 
     int usage(const std::string &message)
     {
@@ -297,11 +309,88 @@ struct Session {
         const auto folder = name ? userFolder(*name, code) : std::nullopt;
         return folder ? runSync(registry, args, *name, *folder, out, err, clock) : code;
     }
+
+    int find()
+    {
+        if (args.positionals.size() != 1)
+            return usage("find takes one text to look for");
+        const auto now = epochToLocal(clock.now());
+        const int thisYear = now ? now->year : 2000;
+        // The years of the Find dialog's lists unless given; the same rules
+        // as its year boxes ("05" is 2005).
+        const std::string from = args.value("--from").value_or("1997");
+        const std::string to = args.value("--to").value_or(std::to_string(thisYear + 10));
+        const FindYears years = checkFindYears(from, to);
+        if (!years.ok)
+            return usage(years.message + " (--from " + from + " --to " + to + ")");
+        int code = ExitCode::Ok;
+        const auto name = userName(code);
+        if (!name)
+            return code;
+        const auto folder = userFolder(*name, code);
+        if (!folder)
+            return code;
+        FindCommand command{*folder,
+                            *name,
+                            args.positionals[0],
+                            years.first,
+                            years.last,
+                            args.has("--whole-word"),
+                            args.has("--match-case"),
+                            args.has("--json"),
+                            {}};
+        // Work over many years shows where it is, on a terminal only.
+        const bool showProgress = errIsTerminal && years.last > years.first;
+        if (showProgress)
+            command.progress = [this](const std::string &status) { err << "\r\033[K" << status << std::flush; };
+        const std::string text = runFindCommand(registry, clock, command);
+        if (showProgress)
+            err << "\r\033[K" << std::flush;
+        out << text;
+        return ExitCode::Ok;
+    }
+
+    int exportYear()
+    {
+        if (!args.positionals.empty())
+            return usage("export takes no arguments but its options");
+        const auto yearText = args.value("--year");
+        if (!yearText)
+            return usage("export needs --year YEAR");
+        int year = 0;
+        if (yearText->empty() || yearText->size() > 4 ||
+            yearText->find_first_not_of("0123456789") != std::string::npos || (year = std::stoi(*yearText)) < 1)
+            return usage("not a year: " + *yearText + " (use 1 to 9999)");
+        const auto format = args.value("--format");
+        const bool json = args.has("--json");
+        if (!json && (!format || (*format != "text" && *format != "html")))
+            return usage("export needs --format text, html or ics");
+        int code = ExitCode::Ok;
+        const auto name = userName(code);
+        if (!name)
+            return code;
+        const auto folder = userFolder(*name, code);
+        if (!folder)
+            return code;
+        const ExportCommand command{*folder, *name, year, args.value("--months"), format && *format == "html", json};
+        const ExportOutcome outcome = runExportCommand(registry, clock, command);
+        if (!outcome.error.empty())
+            return usage(outcome.error + " (--months " + command.months.value_or("") + ")");
+        if (const auto file = args.value("--output"); file && *file != "-") {
+            const std::string error = writeOutputFile(std::filesystem::path(*file), outcome.bytes);
+            if (!error.empty())
+                return failure(error);
+            return ExitCode::Ok;
+        }
+        out << outcome.bytes;
+        return ExitCode::Ok;
+    }
 };
 
 } // namespace
 
-int runVtcal(const std::vector<std::string> &argv, std::ostream &out, std::ostream &err, const Clock &clock)
+int runVtcal(const std::vector<std::string> &argv, std::ostream &out, std::ostream &err, const Clock &clock,
+             bool errIsTerminal)
 {
     std::string error;
     const auto args = parseCliArgs(argv, error);
@@ -348,17 +437,21 @@ int runVtcal(const std::vector<std::string> &argv, std::ostream &out, std::ostre
         err << "vtcal: the settings store " << Registry::defaultFile().string() << " cannot be opened\n";
         return ExitCode::Error;
     }
-    Session session{*args, out, err, clock, registry};
+    Session session{*args, out, err, clock, registry, errIsTerminal};
     if (args->command == "day")
         return session.day();
     if (args->command == "month")
         return session.month();
     if (args->command == "due")
         return session.due();
-    if (args->command == "export" || args->command == "import")
+    if ((args->command == "export" && args->value("--format") == "ics") || args->command == "import")
         return session.exchange();
     if (args->command == "sync")
         return session.sync();
+    if (args->command == "find")
+        return session.find();
+    if (args->command == "export")
+        return session.exportYear();
     return session.add();
 }
 

@@ -19,7 +19,9 @@ constexpr int Usage = 2; // the command line is wrong; the reason is on stderr
 
 // `args` are the arguments after the program name, in UTF-8. Texts are
 // written in UTF-8. `clock` is "now" for what depends on it (the moment of
-// `due` without --at, the first notification mark of `add`).
-int runVtcal(const std::vector<std::string> &args, std::ostream &out, std::ostream &err, const Clock &clock);
+// `due` without --at, the first notification mark of `add`). With
+// `errIsTerminal`, work over many years shows its progress on `err`.
+int runVtcal(const std::vector<std::string> &args, std::ostream &out, std::ostream &err, const Clock &clock,
+             bool errIsTerminal = false);
 
 } // namespace vt

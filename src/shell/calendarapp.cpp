@@ -27,6 +27,7 @@
 #include "shell/aboutdialog.h"
 #include "shell/calendarwindowholder.h"
 #include "shell/editingwiring.h"
+#include "shell/outputwiring.h"
 #include "shell/startswitch.h"
 #include "shell/startup.h"
 
@@ -126,6 +127,7 @@ int runCalendar(int argc, char *argv[])
     EditingWiring editing(&frame, config, systemClock(), registry);
     CalendarWindowHolder calendar(frame, config, systemClock(), registry, env.paths.resources);
     calendar.sheetMade.push_back([&editing](CCalendarSheet *sheet) { editing.attach(sheet); });
+    wireFindAndOutput(frame, calendar, config, systemClock(), registry);
 
     // The first full scan, after the configuration is known.
     if (!postMessage(kMainWindowTitle, {Msg::Reload, 0, 0}))

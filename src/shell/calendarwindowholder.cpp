@@ -7,6 +7,8 @@
 #include "shell/helpwindow.h"
 #include "shell/icalendarwiring.h"
 #include "shell/viewswiring.h"
+#include "shell/outputwiring.h"
+#include "shell/todowiring.h"
 
 namespace vt {
 
@@ -47,11 +49,14 @@ void CalendarWindowHolder::open(int page, int year)
         // from inside its own code.
         if (m_sheet)
             m_sheet->deleteLater();
-        m_sheet = new CCalendarSheet(withViewsPages({m_config, m_clock, m_registry, m_pictureFolder}));
+        CalendarSheetServices services = withViewsPages({m_config, m_clock, m_registry, m_pictureFolder});
+        services.makeTodoPage = todoPageMaker(m_config);
+        m_sheet = new CCalendarSheet(std::move(services));
         wireViews(*m_sheet);
         m_sheet->setAttribute(Qt::WA_DeleteOnClose);
         connect(m_sheet, &CCalendarSheet::frameCommand, &m_frame, &CMainFrame::runMenuCommand);
         wireICalendarImport(*m_sheet, m_config, m_registry, m_clock);
+        wireSheetForOutput(*m_sheet, m_frame, m_config, m_clock, m_registry);
         connect(m_sheet, &CCalendarSheet::helpRequested, this,
                 [](const QString &topic) { ShowHelpTopic(toCp1252(topic)); });
         for (const auto &wire : sheetMade)

@@ -286,7 +286,17 @@ void CMainFrame::fillTrayMenu(QMenu &menu)
     state.todayListsAvailable = m_todayListsAvailable;
     state.showTodoTab = m_config.record.ShowTodoTab != 0;
     state.programs = programsSubmenu(externalPrograms(m_config.record), m_lists);
+    state.findAvailable = m_findAvailable;
+    state.printAvailable = m_printAvailable && m_calendar && m_calendar->isOpen();
     vt::fillTrayMenu(menu, state);
+}
+
+void CMainFrame::setWindowCommandAvailable(int id, bool available)
+{
+    if (id == FrameCmd::Find)
+        m_findAvailable = available;
+    else if (id == FrameCmd::Print)
+        m_printAvailable = available;
 }
 
 void CMainFrame::timerTick(int id)

@@ -124,6 +124,9 @@ public:
     QTimer *timer(int id) const;
     // The tray menu as it would open now.
     void fillTrayMenu(QMenu &menu);
+    // Whether a window of the program takes windowCommand(id) for a tray
+    // item (FrameCmd::Find, FrameCmd::Print): the item shows only then.
+    void setWindowCommandAvailable(int id, bool available);
 
     // ScanHost.
     ScanSettings scanSettings() override;
@@ -241,6 +244,8 @@ private:
     QPointer<CNotificationDlg> m_notification;
     CalendarWindow *m_calendar = nullptr;
     bool m_todayListsAvailable = false;
+    bool m_findAvailable = false;
+    bool m_printAvailable = false;
     QPointer<DesktopNotifier> m_desktop;
     std::vector<std::pair<QPointer<QWidget>, OpenWindowKind>> m_registered;
     // The day the calendar was last opened by the daily opening.

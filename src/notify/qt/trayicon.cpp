@@ -55,6 +55,13 @@ void fillTrayMenu(QMenu &menu, const TrayMenuState &state)
                 addCommand(*programs, item.id, fromCp1252(item.text));
         }
     }
+    if (state.findAvailable || state.printAvailable) {
+        menu.addSeparator();
+        if (state.findAvailable)
+            addCommand(menu, FrameCmd::Find, QStringLiteral("&Find\tF3"));
+        if (state.printAvailable)
+            addCommand(menu, FrameCmd::Print, QStringLiteral("&Print\tCtrl+P"));
+    }
     menu.addSeparator();
     addCommand(menu, FrameCmd::About, QStringLiteral("&About ..."));
     menu.addSeparator();

@@ -20,6 +20,8 @@ struct TrayMenuState {
     bool showTodoTab = false;       // "To-&Do List" only with the to-do page
     bool calendarAvailable = false; // the calendar window's commands
     bool todayListsAvailable = false;
+    bool findAvailable = false;  // "&Find\tF3", once a Find window is part of the program
+    bool printAvailable = false; // "&Print\tCtrl+P", while a calendar page can be printed
     std::vector<ProgramMenuItem> programs;
 };
 

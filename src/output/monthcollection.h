@@ -1,0 +1,63 @@
+#pragma once
+
+// The occasions of a year's months as output lists them: one-time, annual
+// and recurring occasions of the user folder and each shared folder, each
+// month ordered by day, hour and minute (file order breaking ties).
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "output/occasionsources.h"
+#include "store/datevalue.h"
+
+namespace vt {
+
+// What output writes of an occasion: its date (for a recurring occasion the
+// occurrence, HasTime following the record), category, notify field and
+// message, and the folder it comes from (for the category's name).
+struct OutputEntry {
+    DateFields when;
+    bool hasTime = false;
+    char category = 0;
+    std::int16_t notify = 0;
+    std::string message;
+    int folderIndex = 0;
+};
+
+// Which occasions are written.
+struct OutputFilter {
+    bool birthdays = true;
+    bool anniversaries = true;
+    bool meetings = true;
+    bool special = true;
+    bool others = true; // every other category code
+    bool notificationsOnly = false;
+    // The days of the month to keep (from a checked day list); empty = all.
+    std::vector<int> days;
+};
+
+struct CollectRequest {
+    OccasionSources sources;
+    int year = 0;
+    OutputFilter filter;
+};
+
+// Entries of months 1..12 (index 0 unused).
+using YearEntries = std::array<std::vector<OutputEntry>, 13>;
+
+// The wanted months of the year (true at index m), each file read once. The
+// sources in order: the user's vtcal<year>.vdb; per shared folder its
+// vtcal<year>.vdb, yearly.vdb and recur.vdb; the user's yearly.vdb and
+// recur.vdb. Occasions of a day of every month are not written. A recurring
+// occasion contributes each occurrence in the month (an annual rule once, a
+// series only from its start on); a month outside the range of the recurring
+// records' time stamps has none.
+YearEntries collectYear(const CollectRequest &request, const std::array<bool, 13> &months);
+
+// One month's entries (month 1..12).
+std::vector<OutputEntry> collectMonth(const CollectRequest &request, int month);
+
+} // namespace vt

@@ -1,0 +1,41 @@
+#include "shell/outputwiring.h"
+
+#include <QPointer>
+
+#include "display/qt/calendarsheet.h"
+#include "notify/framemessages.h"
+#include "notify/qt/mainframe.h"
+#include "output/qt/fileviewer.h"
+#include "output/qt/finddialog.h"
+#include "output/qt/outputsheet.h"
+#include "shell/calendarwindowholder.h"
+
+namespace vt {
+
+void wireFindAndOutput(CMainFrame &frame, CalendarWindowHolder &calendar, ConfigState &config, const Clock &clock,
+                       Registry &registry)
+{
+    // A top-level window without a parent widget: the frame is not a
+    // widget, so the dialog goes with the frame through destroyed().
+    auto *find = new CFindDialog({config, clock, registry});
+    QObject::connect(&frame, &QObject::destroyed, find, [find] { delete find; });
+    QObject::connect(&frame, &CMainFrame::windowCommand, find, [find, &calendar](int id) {
+        if (id == FrameCmd::Find)
+            find->showOver(calendar.sheet());
+    });
+    frame.setWindowCommandAvailable(FrameCmd::Find, true);
+}
+
+void wireSheetForOutput(CCalendarSheet &sheet, CMainFrame &frame, ConfigState &config, const Clock &clock,
+                        Registry &registry)
+{
+    sheet.setCommandHandler(CCalendarSheet::MenuFind, [&frame] { frame.runMenuCommand(FrameCmd::Find); });
+    QPointer<CCalendarSheet> over(&sheet);
+    sheet.setCommandHandler(CCalendarSheet::MenuOutput, [over, &config, &clock, &registry] {
+        COutputOccasionSheet output({config, clock, registry, askOutputSavePath, openOutputFile, askOutputPrinter},
+                                    over);
+        output.exec();
+    });
+}
+
+} // namespace vt
