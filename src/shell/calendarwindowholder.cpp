@@ -5,6 +5,7 @@
 #include "notify/qt/mainframe.h"
 #include "platform/qt/qtstrings.h"
 #include "shell/helpwindow.h"
+#include "shell/settingswiring.h"
 
 namespace vt {
 
@@ -50,6 +51,7 @@ void CalendarWindowHolder::open(int page, int year)
         connect(m_sheet, &CCalendarSheet::frameCommand, &m_frame, &CMainFrame::runMenuCommand);
         connect(m_sheet, &CCalendarSheet::helpRequested, this,
                 [](const QString &topic) { ShowHelpTopic(toCp1252(topic)); });
+        wireSettings(*m_sheet, m_frame, m_config, m_clock, m_registry, m_pictureFolder);
         m_sheet->show();
     } else if (m_sheet->isMinimized()) {
         if (m_sheet->isSheetMaximized())
