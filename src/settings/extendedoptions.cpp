@@ -126,9 +126,8 @@ void applyExtendedOptions(const ExtendedOptionsValues &v, ConfigState &state)
     r.HtmlViewerPath = v.defaultHtmlViewer ? std::string() : v.htmlViewerPath;
     r.WallpaperOn = v.wallpaperIndex != kWallpaperNone;
     r.WallpaperPath = v.wallpaperIndex == kWallpaperNone ? std::string() : v.wallpaperPath;
-    r.WallpaperPosition = static_cast<std::uint8_t>(v.wallpaperPosition >= 0 && v.wallpaperPosition <= 2
-                                                        ? v.wallpaperPosition
-                                                        : 2);
+    r.WallpaperPosition = static_cast<std::uint8_t>(
+        v.wallpaperPosition >= 0 && v.wallpaperPosition <= 2 ? v.wallpaperPosition : 2);
     r.CustomTextColorOn = v.customTextColorOn;
     r.CustomTextColor = v.customTextColor;
     r.BackgroundColor = v.backgroundColor;

@@ -33,7 +33,7 @@ std::optional<std::string> wallpaperPathFor(int index, const std::filesystem::pa
 std::string artistPageFor(int index);
 inline constexpr const char *kWallpaperPage = "https://vantorel-calendar.example.org/wallpaper/";
 
-inline constexpr std::array<const char *, 7> kLanguageNames{"English", "French",    "Dutch",     "Spanish",
+inline constexpr std::array<const char *, 7> kLanguageNames{"English",   "French",  "Dutch",     "Spanish",
                                                             "Norwegian", "Swedish", "Portuguese"};
 inline constexpr std::array<const char *, 3> kWallpaperPositions{"Center", "Tile", "Stretch"};
 

@@ -77,8 +77,8 @@ void applyMainOptions(const MainOptionsValues &v, ConfigState &state)
     r.PlaySound = v.playSound && !r.SoundFile.empty();
     r.AllowRecurring = v.allowRecurring;
     r.ShowTodoTab = v.showTodoTab;
-    r.SoundRepeatMinutes =
-        v.repeatSound ? static_cast<std::uint16_t>(parseWholeNumber(v.repeatMinutes).value_or(0)) : 0;
+    r.SoundRepeatMinutes = v.repeatSound ? static_cast<std::uint16_t>(parseWholeNumber(v.repeatMinutes).value_or(0))
+                                         : 0;
     r.WeekStartDay = static_cast<std::uint16_t>(v.weekStartDay >= 0 && v.weekStartDay <= 6 ? v.weekStartDay : 0);
     const auto year = static_cast<std::int32_t>(parseWholeNumber(v.year).value_or(state.DisplayedYear));
     r.YearToView = year;

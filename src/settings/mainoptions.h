@@ -17,17 +17,17 @@ struct MainOptionsValues {
     bool viewCurrentMonthAtStart = false;
     bool allowRecurring = false;
     bool showTodoTab = false;
-    bool markToday = false;      // check box 1139
-    bool outlineToday = false;   // 1142: "Outline" when checked, "Highlight" when not
-    int weekStartDay = 0;        // 0 Sunday .. 6 Saturday
-    std::string year;            // edit 1090
+    bool markToday = false;    // check box 1139
+    bool outlineToday = false; // 1142: "Outline" when checked, "Highlight" when not
+    int weekStartDay = 0;      // 0 Sunday .. 6 Saturday
+    std::string year;          // edit 1090
     bool viewCurrentYearAtStart = false;
     std::string trayTipFormat;
     bool showNotificationDialog = false;
     bool playSound = false;
     std::string soundFile;
-    bool repeatSound = false;    // 1108
-    std::string repeatMinutes;   // edit 2014
+    bool repeatSound = false;  // 1108
+    std::string repeatMinutes; // edit 2014
 };
 
 namespace MainOptionsMessage {

@@ -26,15 +26,15 @@ namespace {
 ReachAnswer askReach(const std::string &message)
 {
     return askQuestion(message, "Vantorel Calendar", MsgButtons::RetryCancel) == MsgResult::Retry ? ReachAnswer::Retry
-                                                                                                   : ReachAnswer::Cancel;
+                                                                                                  : ReachAnswer::Cancel;
 }
 
 // What the settings windows work with while one is open.
 struct SettingsContext {
     SettingsContext(ConfigState &config, const Clock &clock, Registry &registry,
                     const std::filesystem::path &pictureFolder)
-        : env{registry, clock, look, InstallPaths::detect(), askReach}, pictures(pictureFolder),
-          services{config, env, pictureFolder, {}, {}, {}, {}, {}}
+        : env{registry, clock, look, InstallPaths::detect(), askReach},
+          pictures(pictureFolder), services{config, env, pictureFolder, {}, {}, {}, {}, {}}
     {
         services.makeSampleTile = [this](QWidget *parent) { return new SampleDayTile(pictures, parent); };
     }
@@ -45,8 +45,8 @@ struct SettingsContext {
     SettingsServices services;
 };
 
-void openSettings(CCalendarSheet &sheet, CMainFrame &frame, ConfigState &config, const Clock &clock,
-                  Registry &registry, const std::filesystem::path &pictureFolder)
+void openSettings(CCalendarSheet &sheet, CMainFrame &frame, ConfigState &config, const Clock &clock, Registry &registry,
+                  const std::filesystem::path &pictureFolder)
 {
     SettingsContext context(config, clock, registry, pictureFolder);
     CSettingsSheet settings(context.services, standardSettingsPages(context.services), &sheet);
@@ -71,8 +71,8 @@ void openSettings(CCalendarSheet &sheet, CMainFrame &frame, ConfigState &config,
 
 } // namespace
 
-void wireSettings(CCalendarSheet &sheet, CMainFrame &frame, ConfigState &config, const Clock &clock,
-                  Registry &registry, const std::filesystem::path &pictureFolder)
+void wireSettings(CCalendarSheet &sheet, CMainFrame &frame, ConfigState &config, const Clock &clock, Registry &registry,
+                  const std::filesystem::path &pictureFolder)
 {
     QPointer<CCalendarSheet> target(&sheet);
     sheet.setCommandHandler(CCalendarSheet::MenuSettings, [target, &frame, &config, &clock, &registry, pictureFolder] {

@@ -15,8 +15,8 @@ struct ConfigState;
 // The settings sheet behind the calendar window's "&Settings": opened
 // modally over it; after a Save the calendar is rebuilt from the saved
 // settings and the scan runs again.
-void wireSettings(CCalendarSheet &sheet, CMainFrame &frame, ConfigState &config, const Clock &clock,
-                  Registry &registry, const std::filesystem::path &pictureFolder);
+void wireSettings(CCalendarSheet &sheet, CMainFrame &frame, ConfigState &config, const Clock &clock, Registry &registry,
+                  const std::filesystem::path &pictureFolder);
 
 // Start-up: the Quick Start dialog while the configuration has never been
 // saved (SetupStage not 3).

@@ -17,10 +17,13 @@ CCommonHolidaysDlg::CCommonHolidaysDlg(const CommonHolidayFlags &flags, QWidget 
     setObjectName(QStringLiteral("220"));
     setWindowTitle(tr("Common Holidays"));
     static const std::array<const char *, CommonHolidayFlags::kSize> captions{
-        "New Year's Day", "Martin Luther King, Jr. Day", "Valentine's Day", "St. Patrick's Day",
-        "Mother's Day",   "Father's Day",                "Independence Day", "Halloween",
-        "Thanksgiving Day", "Christmas",                 "Veterans' Day",    "Labor Day",
-        "President's Day", "Easter"};
+        "New Year's Day",   "Martin Luther King, Jr. Day",
+        "Valentine's Day",  "St. Patrick's Day",
+        "Mother's Day",     "Father's Day",
+        "Independence Day", "Halloween",
+        "Thanksgiving Day", "Christmas",
+        "Veterans' Day",    "Labor Day",
+        "President's Day",  "Easter"};
     auto *grid = new QGridLayout;
     for (std::size_t i = 0; i < m_boxes.size(); ++i) {
         m_boxes[i] = makeCheckBox(this, kControlIds[i], QString::fromLatin1(captions[i]));
@@ -30,6 +33,8 @@ CCommonHolidaysDlg::CCommonHolidaysDlg(const CommonHolidayFlags &flags, QWidget 
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("1"));
     buttons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("2"));
+    for (QAbstractButton *button : buttons->buttons())
+        button->setAccessibleName(button->text().remove(QLatin1Char('&')));
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     auto *layout = new QVBoxLayout(this);

@@ -19,9 +19,8 @@ public:
     CommonHolidayFlags flags() const;
 
     // Control ids in the order of the flag bytes.
-    static constexpr std::array<int, CommonHolidayFlags::kSize> kControlIds{1275, 1276, 1277, 1278, 1050,
-                                                                            1279, 1280, 1281, 1282, 1283,
-                                                                            1285, 1284, 1378, 1286};
+    static constexpr std::array<int, CommonHolidayFlags::kSize> kControlIds{1275, 1276, 1277, 1278, 1050, 1279, 1280,
+                                                                            1281, 1282, 1283, 1285, 1284, 1378, 1286};
 
 private:
     std::array<QCheckBox *, CommonHolidayFlags::kSize> m_boxes{};

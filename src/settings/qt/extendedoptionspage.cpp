@@ -239,9 +239,9 @@ void CExtendedOptions::updateWallpaperControls()
 {
     const int index = m_wallpaper->currentIndex();
     const bool on = index != kWallpaperNone;
-    for (QWidget *w : {static_cast<QWidget *>(m_path), static_cast<QWidget *>(m_position),
-                       static_cast<QWidget *>(m_windowsText), static_cast<QWidget *>(m_customText),
-                       static_cast<QWidget *>(m_backgroundButton)})
+    for (QWidget *w :
+         {static_cast<QWidget *>(m_path), static_cast<QWidget *>(m_position), static_cast<QWidget *>(m_windowsText),
+          static_cast<QWidget *>(m_customText), static_cast<QWidget *>(m_backgroundButton)})
         w->setEnabled(on);
     m_textButton->setEnabled(on && m_customText->isChecked());
     if (m_artistLink)

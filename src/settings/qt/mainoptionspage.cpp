@@ -30,8 +30,8 @@ CCalendarSettings::CCalendarSettings(const SettingsServices &services, QWidget *
 
     auto *calendarGroup = new QGroupBox(tr("Calendar settings"), this);
     m_runAtStartup = makeCheckBox(calendarGroup, IdRunAtStartup, tr("Start this program when Windows® starts"));
-    m_showCalendar =
-        makeCheckBox(calendarGroup, IdShowCalendarAtStart, tr("Display the calendar when this program starts"));
+    m_showCalendar = makeCheckBox(calendarGroup, IdShowCalendarAtStart,
+                                  tr("Display the calendar when this program starts"));
     m_viewMonth = makeCheckBox(calendarGroup, IdViewCurrentMonth, tr("&View the current month on startup"));
     m_allowRecurring = makeCheckBox(calendarGroup, IdAllowRecurring, tr("Allow recurring occasions"));
     m_allowRecurring->setVisible(false);
@@ -78,8 +78,8 @@ CCalendarSettings::CCalendarSettings(const SettingsServices &services, QWidget *
     calendarLayout->addLayout(grid);
 
     auto *eventGroup = new QGroupBox(tr("Event settings"), this);
-    m_showNotification =
-        makeCheckBox(eventGroup, IdShowNotification, tr("&Display a notification dialog when an occasion occurs"));
+    m_showNotification = makeCheckBox(eventGroup, IdShowNotification,
+                                      tr("&Display a notification dialog when an occasion occurs"));
     m_playSound = makeCheckBox(eventGroup, IdPlaySound, tr("&Play a sound"));
     m_soundFile = makeEdit(eventGroup, IdSoundFile, tr("Sound file"), ConfigRecord::kSoundFileWidth - 1);
     m_soundButton = makeButton(eventGroup, IdSoundButton, QString(), tr("Choose a sound file"));

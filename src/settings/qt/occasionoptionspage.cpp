@@ -55,7 +55,8 @@ CMoreOptions::CMoreOptions(const SettingsServices &services, QWidget *parent)
     useDefaults->setVisible(false);
     auto *commonHolidays = makeButton(show, IdCommonHolidays, tr("Defaults"), tr("Common holidays"));
     auto *showLayout = new QGridLayout(show);
-    const QList<QWidget *> boxes{m_holidayNames, m_holidayImages, m_colours, m_bold, m_daily, m_prefix, m_time, m_zodiac};
+    const QList<QWidget *> boxes{m_holidayNames, m_holidayImages, m_colours, m_bold,
+                                 m_daily,        m_prefix,        m_time,    m_zodiac};
     for (int i = 0; i < boxes.size(); ++i)
         showLayout->addWidget(boxes[i], i % 4, i / 4);
     showLayout->addWidget(m_font, 4, 0);

@@ -106,6 +106,8 @@ CQuickStartDlg::CQuickStartDlg(SettingsServices &services, QWidget *parent)
     ok->setObjectName(controlName(IdOk));
     QPushButton *help = buttons->addButton(QDialogButtonBox::Help);
     help->setObjectName(controlName(IdHelp));
+    for (QPushButton *button : {ok, help})
+        button->setAccessibleName(button->text().remove(QLatin1Char('&')));
 
     auto *top = new QHBoxLayout;
     top->addWidget(options, 1);
@@ -221,7 +223,7 @@ void CQuickStartDlg::refreshSample()
     sample.specialColour = r.SpecialColor;
     sample.font = m_values.tileFont;
     sample.lines = {{"Take my son to the park", 'S', now.hour, now.minute, false},
-                  {"Board meeting with company representatives", 'B', now.hour, now.minute, true}};
+                    {"Board meeting with company representatives", 'B', now.hour, now.minute, true}};
     m_tile->showSample(sample);
 }
 

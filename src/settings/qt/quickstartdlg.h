@@ -3,8 +3,8 @@
 #include <QDialog>
 
 #include "settings/configfile.h"
-#include "settings/quickstart.h"
 #include "settings/qt/sampletile.h"
+#include "settings/quickstart.h"
 
 class QCheckBox;
 class QComboBox;

@@ -42,6 +42,8 @@ CSettingsSheet::CSettingsSheet(SettingsServices &services, std::vector<PageEntry
     cancel->setObjectName(QStringLiteral("2"));
     m_help = buttons->addButton(QDialogButtonBox::Help);
     m_help->setObjectName(QStringLiteral("9"));
+    for (QPushButton *button : {m_save, cancel, m_help})
+        button->setAccessibleName(button->text().remove(QLatin1Char('&')));
     connect(m_save, &QPushButton::clicked, this, &CSettingsSheet::save);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_help, &QPushButton::clicked, this, &CSettingsSheet::requestHelp);
