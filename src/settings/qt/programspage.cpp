@@ -78,6 +78,8 @@ CProgramsPage::CProgramsPage(ProgramsPageServices services, QWidget *parent)
         browse->setIcon(style()->standardIcon(QStyle::SP_DialogOpenButton));
         browse->setAccessibleName(tr("Choose the %1 program").arg(edit->accessibleName()));
         auto *clear = new QPushButton(QStringLiteral("X"), external);
+        clear->setMaximumWidth(clear->fontMetrics().horizontalAdvance(QStringLiteral("XX")) + 20);
+        edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(QLatin1Char('x')) * 36);
         clear->setObjectName(QString::number(ids[2]));
         clear->setAccessibleName(tr("Clear the %1 program").arg(edit->accessibleName()));
         const int r = static_cast<int>(row) + 1;
@@ -95,6 +97,7 @@ CProgramsPage::CProgramsPage(ProgramsPageServices services, QWidget *parent)
     m_caption->setAccessibleName(tr("Caption:"));
     auto *captionLabel = new QLabel(tr("Caption:"), external);
     captionLabel->setBuddy(m_caption);
+    grid->setColumnStretch(1, 1);
     grid->addWidget(captionLabel, 5, 0);
     grid->addWidget(m_caption, 5, 1);
 

@@ -97,6 +97,9 @@ CScheduleDlg::CScheduleDlg(ScheduleDlgServices services, const ScheduleForm &for
         m_weekdays[static_cast<std::size_t>(d)] = box;
     }
 
+    for (auto *number : {m_day, m_hour, m_minute})
+        number->setMaximumWidth(number->fontMetrics().horizontalAdvance(QStringLiteral("0000")) + 16);
+
     auto *test = new QPushButton(tr("Test"), this);
     test->setObjectName(QString::number(IdTest));
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
@@ -123,8 +126,11 @@ CScheduleDlg::CScheduleDlg(ScheduleDlgServices services, const ScheduleForm &for
     auto *grid = new QGridLayout(schedule);
     grid->addWidget(m_atLoad, 0, 0, 1, 4);
     grid->addWidget(m_atTime, 1, 0, 1, 4);
-    grid->addWidget(m_byDay, 2, 0, 1, 3);
-    grid->addWidget(m_day, 2, 3);
+    auto *dayRow = new QHBoxLayout;
+    dayRow->addWidget(m_byDay);
+    dayRow->addWidget(m_day);
+    dayRow->addStretch();
+    grid->addLayout(dayRow, 2, 0, 1, 4);
     grid->addWidget(m_byWeekdays, 3, 0, 1, 4);
     auto *week = new QHBoxLayout;
     for (auto *box : m_weekdays)

@@ -34,6 +34,8 @@ CSharedFolderDlg::CSharedFolderDlg(SharedFolderList &list, int id, BrowseFolder 
     auto *browseButton = new QPushButton(QStringLiteral("..."), this);
     browseButton->setObjectName(QString::number(IdBrowse));
     browseButton->setAccessibleName(tr("Browse for the shared folder"));
+    browseButton->setMaximumWidth(browseButton->fontMetrics().horizontalAdvance(QStringLiteral("...")) + 24);
+    m_path->setMinimumWidth(m_path->fontMetrics().horizontalAdvance(QLatin1Char('x')) * 40);
 
     if (const auto *item = list.item(list.indexOfId(id))) {
         m_canSave->setChecked(item->canSave);

@@ -64,6 +64,8 @@ CUsersPage::CUsersPage(UsersPageServices services, QWidget *parent)
     m_folder->setAccessibleName(tr("User folder:"));
     m_browse = button(IdBrowse, QStringLiteral("..."));
     m_browse->setAccessibleName(tr("Browse for the user folder"));
+    m_browse->setMaximumWidth(m_browse->fontMetrics().horizontalAdvance(QStringLiteral("...")) + 24);
+    m_folder->setMinimumWidth(m_folder->fontMetrics().horizontalAdvance(QLatin1Char('x')) * 36);
     m_add = button(IdAdd, tr("&Add User"));
     m_delete = button(IdDelete, tr("Delete User"));
     m_backup = button(IdBackup, tr("&Backup"));
@@ -113,7 +115,7 @@ CUsersPage::CUsersPage(UsersPageServices services, QWidget *parent)
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(userGroup);
-    layout->addWidget(shareGroup);
+    layout->addWidget(shareGroup, 1);
 
     m_statusTimer = new QTimer(this);
     m_statusTimer->setObjectName(QStringLiteral("statusTimer"));
