@@ -8,6 +8,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "notify/registeredlists.h"
 #include "platform/localtime.h"
 #include "platform/messagebox.h"
 #include "settings/backupset.h"
@@ -322,6 +323,12 @@ private slots:
         QCOMPARE(state.record.TodoProgramPath, std::string("/usr/bin/todo"));
         QCOMPARE(state.record.DiaryProgramPath, std::string());
         QCOMPARE(state.record.CustomProgramCaption, std::string("Custom"));
+        // The tray's "Programs" menu follows the saved record: no diary, and a
+        // custom program under its default caption once it has a path.
+        control<QPushButton>(page, 1229)->click(); // custom: /usr/bin/todo again
+        page.apply(state);
+        QCOMPARE(programsSubmenu(externalPrograms(state.record), RegisteredLists{}),
+                 (std::vector<ProgramMenuItem>{{32801, "To-Do List"}, {32804, "Custom"}}));
         QCOMPARE(page.helpTopic(), QStringLiteral("calendar.chm::/html/Programs.htm"));
 
         auto *link = page.findChild<QWidget *>(QString::number(CProgramsPage::IdPlugins));
