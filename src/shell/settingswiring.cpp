@@ -49,6 +49,8 @@ void openSettings(CCalendarSheet &sheet, CMainFrame &frame, ConfigState &config,
                   const std::filesystem::path &pictureFolder)
 {
     SettingsContext context(config, clock, registry, pictureFolder);
+    context.services.isScanSuspended = [&frame] { return frame.isSuspended(); };
+    context.services.setScanSuspended = [&frame](bool suspended) { frame.scan().SuspendFlag = suspended; };
     CSettingsSheet settings(context.services, standardSettingsPages(context.services), &sheet);
     frame.registerOpenWindow(&settings, OpenWindowKind::SettingsSheet);
     QObject::connect(&settings, &CSettingsSheet::helpRequested,

@@ -31,6 +31,10 @@ struct SettingsServices {
     // Occasions of the user folder changed (message 1125 to the running
     // program when empty).
     std::function<void()> occasionsChanged;
+    // The notification scan's suspension, which the Users page holds while
+    // it appends records. Empty: not suspended, and nothing to hold.
+    std::function<bool()> isScanSuspended;
+    std::function<void(bool)> setScanSuspended;
 };
 
 // The services' open, or the desktop's handler.

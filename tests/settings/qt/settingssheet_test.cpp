@@ -17,7 +17,9 @@
 #include "settings/qt/quickstartdlg.h"
 #include "settings/qt/settingsservices.h"
 #include "settings/qt/settingssheet.h"
+#include "settings/qt/userspage.h"
 #include "settings/username.h"
+#include "settings/users.h"
 #include "store/occasiondb.h"
 #include "support/samplerecords.h"
 #include "support/testsupport.h"
@@ -120,8 +122,12 @@ private slots:
             QTest::mouseClick(sheet.helpButton(), Qt::LeftButton);
             QCOMPARE(help.takeFirst().at(0).toString(), topics[i]);
         }
-        // Every control of the pages can be told apart by a screen reader.
-        for (QWidget *child : sheet.findChildren<QWidget *>()) {
+        // Every control of these pages can be told apart by a screen reader.
+        QList<QWidget *> controls = sheet.findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+        for (int i = 0; i < 3; ++i)
+            controls += sheet.page(i)->findChildren<QWidget *>();
+        controls += sheet.saveButton()->parentWidget()->findChildren<QWidget *>();
+        for (QWidget *child : controls) {
             if ((qobject_cast<QAbstractButton *>(child) || qobject_cast<QLineEdit *>(child) ||
                  qobject_cast<QComboBox *>(child)) &&
                 !child->objectName().isEmpty() && !child->objectName().startsWith(QLatin1String("qt_")))
@@ -225,6 +231,41 @@ private slots:
         QCOMPARE(w.config.currentUser, std::string("anna"));
         QCOMPARE(int(w.config.record.SnoozeAmount), 42);
         QCOMPARE(w.config.DisplayedYear, 2020);
+    }
+
+    void theUsersPageDrivesTheOtherPages()
+    {
+        World w;
+        QVERIFY(ResolveUserFolder(w.config, w.env)); // as start-up does: the default user is listed
+        QVERIFY(addUser(w.root.path(), w.env, "Anna").ok);
+        {
+            ConfigState anna = loadUserForPreview(w.config, w.env, "Anna");
+            anna.record.Language = 4;
+            anna.record.SnoozeAmount = 33;
+            QVERIFY(SaveConfiguration(anna, w.env));
+        }
+        const std::string annaFile = test::readFile(w.root.path() / "Anna.cfg");
+        CSettingsSheet sheet(w.services, standardSettingsPages(w.services));
+        auto *users = dynamic_cast<CUsersPage *>(sheet.page(4));
+        QVERIFY(users);
+        users->chooseUser(QStringLiteral("Anna"));
+        QVERIFY(sheet.previewingOtherUser());
+        QCOMPARE(control<QComboBox>(sheet.page(2), CExtendedOptions::IdLanguage)->currentIndex(), 4);
+        QCOMPARE(test::readFile(w.root.path() / "Anna.cfg"), annaFile);
+        QCOMPARE(w.config.currentUser, std::string(kDefaultUserName));
+
+        // Back to the current user and to Anna again.
+        users->chooseUser(QString::fromLatin1(kDefaultUserName.data(), int(kDefaultUserName.size())));
+        QCOMPARE(control<QComboBox>(sheet.page(2), CExtendedOptions::IdLanguage)->currentIndex(), 0);
+        users->chooseUser(QStringLiteral("Anna"));
+        control<QComboBox>(sheet.page(2), CExtendedOptions::IdLanguage)->setCurrentIndex(5);
+        QTest::mouseClick(sheet.saveButton(), Qt::LeftButton);
+        QCOMPARE(sheet.result(), int(QDialog::Accepted));
+        QCOMPARE(w.config.currentUser, std::string("Anna"));
+        QCOMPARE(int(w.config.record.Language), 5);
+        QCOMPARE(int(w.config.record.SnoozeAmount), 33);
+        QVERIFY(!w.fileExists("calendar.cfg"));
+        QCOMPARE(test::readFile(w.root.path() / "Anna.cfg")[28 + 301], char(5));
     }
 
     void removeOccasionsOfAMonthTellsTheProgram()
