@@ -1,7 +1,5 @@
 #include "settings/extendedoptions.h"
 
-#include "platform/codepage.h"
-
 namespace vt {
 
 const std::array<WallpaperChoice, 13> kWallpapers{{
@@ -54,16 +52,6 @@ std::string artistPageFor(int index)
     case 11: return "https://vantorel-calendar.example.org/artists/tala-renwick/";
     default: return kWallpaperPage;
     }
-}
-
-std::optional<std::string> pathForField(const std::string &utf8Path, std::size_t width)
-{
-    std::string bytes = utf8ToCp1252(utf8Path);
-    // A character the code page lacks came back as '?': the stored path
-    // would name another file.
-    if (cp1252ToUtf8(bytes) != utf8Path || bytes.size() > width - 1)
-        return std::nullopt;
-    return bytes;
 }
 
 ExtendedOptionsValues loadExtendedOptions(const ConfigState &state)

@@ -7,6 +7,7 @@
 
 #include "settings/configuration.h"
 #include "settings/mainoptions.h"
+#include "settings/pathfield.h"
 
 namespace vt {
 
@@ -67,14 +68,5 @@ enum class ExtendedOptionsField { WallpaperPath, HtmlViewer, TextViewer };
 ExtendedOptionsValues loadExtendedOptions(const ConfigState &state);
 std::optional<OptionsProblem> checkExtendedOptions(const ExtendedOptionsValues &values);
 void applyExtendedOptions(const ExtendedOptionsValues &values, ConfigState &state);
-
-// A path picked in a file dialog (UTF-8) as the bytes of a field of `width`
-// bytes with its NUL, or nullopt when it would not survive being stored:
-// longer than the field, or with characters Windows-1252 cannot hold. Such a
-// path is refused, never cut, so a stored path always names the file picked.
-std::optional<std::string> pathForField(const std::string &utf8Path, std::size_t width);
-inline constexpr const char *kPathRefused =
-    "The path of this file is too long or holds characters the calendar cannot store. Please choose a file "
-    "with a shorter path made of plain characters.";
 
 } // namespace vt

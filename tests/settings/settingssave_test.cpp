@@ -271,14 +271,6 @@ TEST(Wallpapers, ListIndexFromTheRecord)
     EXPECT_EQ(artistPageFor(kWallpaperDefault), kWallpaperPage);
 }
 
-TEST(Wallpapers, PickedPathsAreRefusedNotCut)
-{
-    EXPECT_EQ(pathForField("/pics/caf\xC3\xA9.jpg", 270), "/pics/caf\xE9.jpg");
-    EXPECT_EQ(pathForField("/" + std::string(268, 'a'), 270), "/" + std::string(268, 'a'));
-    EXPECT_FALSE(pathForField("/" + std::string(269, 'a'), 270));
-    EXPECT_FALSE(pathForField("/pics/\xE6\x97\xA5.jpg", 270)) << "not in Windows-1252";
-}
-
 TEST_F(SettingsSave, QuickStartAtFirstStartAndNotAfter)
 {
     EXPECT_TRUE(quickStartDue(running.record));

@@ -226,7 +226,7 @@ void CExtendedOptions::pickWallpaper()
                                                       tr("JPEG/GIF/BMP Files (*.jpg *.gif *.bmp);;All Files (*.*)"));
     if (file.isEmpty())
         return;
-    if (!pathForField(file.toStdString(), ConfigRecord::kPathWidth)) {
+    if (!pathForField(file.toStdString(), ConfigRecord::kPathWidth - 1)) {
         showMessage(kPathRefused);
         return;
     }

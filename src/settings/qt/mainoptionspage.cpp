@@ -180,7 +180,7 @@ void CCalendarSettings::pickSound()
                                                       tr("Wave Files (*.wav);;All Files (*.*)"));
     if (file.isEmpty())
         return;
-    if (!pathForField(file.toStdString(), ConfigRecord::kSoundFileWidth)) {
+    if (!pathForField(file.toStdString(), ConfigRecord::kSoundFileWidth - 1)) {
         showMessage(kPathRefused);
         return;
     }

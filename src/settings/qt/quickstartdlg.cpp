@@ -198,7 +198,7 @@ void CQuickStartDlg::pickWallpaper()
                                                       tr("JPEG/GIF/BMP Files (*.jpg *.gif *.bmp);;All Files (*.*)"));
     if (file.isEmpty())
         return;
-    if (!pathForField(file.toStdString(), ConfigRecord::kPathWidth)) {
+    if (!pathForField(file.toStdString(), ConfigRecord::kPathWidth - 1)) {
         showMessage(kPathRefused);
         return;
     }
