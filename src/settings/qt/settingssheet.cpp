@@ -118,8 +118,12 @@ bool CSettingsSheet::save()
         return false;
     }
 
+    // The current user's settings start from the running state as it is
+    // now, so what changed meanwhile without a page (the snooze amount, the
+    // last shared notification) is kept; another user's from that user's
+    // own record.
     SettingsChanges changes;
-    changes.state = m_shown;
+    changes.state = previewingOtherUser() ? m_shown : m_services.config;
     for (CSettingsPage *page : m_pages) {
         page->apply(changes.state);
         if (auto *occasions = dynamic_cast<CMoreOptions *>(page))

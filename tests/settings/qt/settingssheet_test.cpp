@@ -147,9 +147,12 @@ private slots:
         control<QLineEdit>(sheet.page(0), CCalendarSettings::IdYear)->setText(QStringLiteral("2010"));
         control<QComboBox>(sheet.page(2), CExtendedOptions::IdLanguage)->setCurrentIndex(1);
         control<QLineEdit>(sheet.page(1), CMoreOptions::kNameIds[3])->setText(QStringLiteral("Calls"));
+        // The notification window changed the snooze amount while the sheet was open.
+        w.config.record.SnoozeAmount = 77;
         QSignalSpy saved(&sheet, &CSettingsSheet::saved);
         QTest::mouseClick(sheet.saveButton(), Qt::LeftButton);
         QCOMPARE(saved.count(), 1);
+        QCOMPARE(int(w.config.record.SnoozeAmount), 77);
         QCOMPARE(sheet.result(), int(QDialog::Accepted));
         QVERIFY(w.fileExists());
         QCOMPARE(w.config.DisplayedYear, 2010);
