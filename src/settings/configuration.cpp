@@ -11,6 +11,7 @@
 #include "settings/autostart.h"
 #include "settings/registrylayout.h"
 #include "settings/username.h"
+#include "settings/users.h"
 
 namespace vt {
 namespace {
@@ -276,32 +277,20 @@ bool ResolveUserFolder(ConfigState &state, const ConfigEnvironment &env)
     std::optional<std::string> stored;
     if (auto key = env.registry.open(RegRoot::Machine, keyPath, RegKey::Access::Read))
         stored = givenUserPath(key->queryString(RegLayout::UserPath));
-    std::string folder;
-    if (stored) {
-        folder = *stored;
-    } else {
+    if (!stored) {
         auto key = env.registry.create(RegRoot::Machine, keyPath);
         if (!key)
             return false;
-        if (state.currentUser != kDefaultUserName)
-            folder = (state.programFolder / state.currentUser).string();
         // Not stored, the same default is worked out again next time.
-        if (!key->setString(RegLayout::UserPath, folder))
+        const std::string folder = userFolderFor(state.programFolder, state.currentUser, std::nullopt);
+        if (!key->setString(RegLayout::UserPath, folder.empty() ? folder : folder.substr(0, folder.size() - 1)))
             logDiagnostic("could not record the user folder in the settings");
     }
 
-    if (folder.size() > 1) {
-        std::filesystem::path path(folder);
-        // A relative "Path" is taken from the program folder, as the
-        // program's working directory was.
-        if (path.is_relative())
-            path = state.programFolder / path;
-        std::string text = path.string();
-        while (text.size() > 1 && text.back() == '/')
-            text.pop_back();
+    state.userFolder = userFolderFor(state.programFolder, state.currentUser, stored);
+    if (!state.userFolder.empty()) {
         std::error_code ec;
-        std::filesystem::create_directory(text, ec);
-        state.userFolder = text + "/";
+        std::filesystem::create_directory(state.userFolder, ec);
     }
     return true;
 }

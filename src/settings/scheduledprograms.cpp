@@ -157,12 +157,16 @@ bool rewriteScheduledProgram(const std::filesystem::path &programFolder, std::si
     return writeAllAt(fd.get(), encodeToBytes(r), at);
 }
 
-bool deleteScheduledProgram(const std::filesystem::path &programFolder, std::size_t index)
+bool deleteScheduledProgram(const std::filesystem::path &programFolder, std::size_t index,
+                            const ScheduledProgramRecord *expected)
 {
     const auto result = updateRecordFile(scheduledProgramsFile(programFolder), ScheduledProgramRecord::kSize, true,
-                                         [index](std::string &bytes) {
+                                         [index, expected](std::string &bytes) {
                                              const std::size_t at = index * ScheduledProgramRecord::kSize;
                                              if (at + ScheduledProgramRecord::kSize > bytes.size())
+                                                 return false;
+                                             if (expected &&
+                                                 decodeScheduledProgramRecord(bytes.data() + at) != *expected)
                                                  return false;
                                              bytes.erase(at, ScheduledProgramRecord::kSize);
                                              return true;

@@ -77,8 +77,10 @@ bool appendScheduledProgram(const std::filesystem::path &programFolder, const Sc
 // entries since it was read, and a stale index must not hit another entry.
 bool rewriteScheduledProgram(const std::filesystem::path &programFolder, std::size_t index,
                              const ScheduledProgramRecord &r, const ScheduledProgramRecord *expected = nullptr);
-// Removes record `index` (0-based); the file is replaced whole.
-bool deleteScheduledProgram(const std::filesystem::path &programFolder, std::size_t index);
+// Removes record `index` (0-based); the file is replaced whole. With
+// `expected`, only while that record still equals it.
+bool deleteScheduledProgram(const std::filesystem::path &programFolder, std::size_t index,
+                            const ScheduledProgramRecord *expected = nullptr);
 // Removes every record whose program path equals `path` without regard to
 // (ASCII) case. False when the file is missing or cannot be read or replaced.
 bool deleteScheduledProgramsByPath(const std::filesystem::path &programFolder, const std::string &path);

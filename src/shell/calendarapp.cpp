@@ -28,6 +28,7 @@
 #include "shell/calendarwindowholder.h"
 #include "shell/editingwiring.h"
 #include "shell/outputwiring.h"
+#include "shell/settingswiring.h"
 #include "shell/startswitch.h"
 #include "shell/startup.h"
 
@@ -132,7 +133,7 @@ int runCalendar(int argc, char *argv[])
     // The first full scan, after the configuration is known.
     if (!postMessage(kMainWindowTitle, {Msg::Reload, 0, 0}))
         qCDebug(lcFrame) << "the first scan could not be queued through the mailbox";
-    // The Quick Start dialog would show here while SetupStage is not 3.
+    showQuickStartAtFirstStart(config, systemClock(), registry, env.paths.resources);
     if (config.record.ShowCalendarAtStart && !postMessage(kMainWindowTitle, {FrameMsg::OpenCalendar, 0, 0}))
         qCDebug(lcFrame) << "opening the calendar at start could not be queued through the mailbox";
     frame.startRunAtLoadPrograms();

@@ -9,6 +9,7 @@
 #include "shell/viewswiring.h"
 #include "shell/outputwiring.h"
 #include "shell/todowiring.h"
+#include "shell/settingswiring.h"
 
 namespace vt {
 
@@ -61,6 +62,7 @@ void CalendarWindowHolder::open(int page, int year)
                 [](const QString &topic) { ShowHelpTopic(toCp1252(topic)); });
         for (const auto &wire : sheetMade)
             wire(m_sheet);
+        wireSettings(*m_sheet, m_frame, m_config, m_clock, m_registry, m_pictureFolder);
         m_sheet->show();
     } else if (m_sheet->isMinimized()) {
         if (m_sheet->isSheetMaximized())
