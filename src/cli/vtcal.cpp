@@ -364,7 +364,7 @@ struct Session {
         const auto format = args.value("--format");
         const bool json = args.has("--json");
         if (!json && (!format || (*format != "text" && *format != "html")))
-            return usage("export needs --format text, html or ics");
+            return usage("export needs --format text or --format html");
         int code = ExitCode::Ok;
         const auto name = userName(code);
         if (!name)

@@ -133,15 +133,20 @@ int runCalendar(int argc, char *argv[])
     // The first full scan, after the configuration is known.
     if (!postMessage(kMainWindowTitle, {Msg::Reload, 0, 0}))
         qCDebug(lcFrame) << "the first scan could not be queued through the mailbox";
-    showQuickStartAtFirstStart(config, systemClock(), registry, env.paths.resources);
+    // The end of the desktop session ends the program as "Exit" does, also
+    // while the Quick Start waits for its first answer.
+    SignalWatcher sessionEnd({SIGTERM, SIGINT, SIGHUP});
+    QObject::connect(&sessionEnd, &SignalWatcher::received, &frame,
+                     [&frame](int) { frame.requestExit(CMainFrame::ExitSource::Session); });
+    showQuickStartAtFirstStart(config, systemClock(), registry, env.paths.resources, frame);
+    if (frame.isClosed()) {
+        shutDownConfiguration(config, env);
+        return 0;
+    }
     if (config.record.ShowCalendarAtStart && !postMessage(kMainWindowTitle, {FrameMsg::OpenCalendar, 0, 0}))
         qCDebug(lcFrame) << "opening the calendar at start could not be queued through the mailbox";
     frame.startRunAtLoadPrograms();
 
-    // The end of the desktop session ends the program as "Exit" does.
-    SignalWatcher sessionEnd({SIGTERM, SIGINT, SIGHUP});
-    QObject::connect(&sessionEnd, &SignalWatcher::received, &frame,
-                     [&frame](int) { frame.requestExit(CMainFrame::ExitSource::Session); });
     connectAboutBox(frame, registry);
     QObject::connect(&frame, &CMainFrame::closed, &app, &QCoreApplication::quit, Qt::QueuedConnection);
 

@@ -84,7 +84,7 @@ void wireSettings(CCalendarSheet &sheet, CMainFrame &frame, ConfigState &config,
 }
 
 void showQuickStartAtFirstStart(ConfigState &config, const Clock &clock, Registry &registry,
-                                const std::filesystem::path &pictureFolder)
+                                const std::filesystem::path &pictureFolder, CMainFrame &frame)
 {
     if (!quickStartDue(config.record))
         return;
@@ -92,6 +92,9 @@ void showQuickStartAtFirstStart(ConfigState &config, const Clock &clock, Registr
     CQuickStartDlg dialog(context.services);
     QObject::connect(&dialog, &CQuickStartDlg::helpRequested,
                      [](const QString &topic) { ShowHelpTopic(toCp1252(topic)); });
+    // The program ending (the session, another start's uninstall) closes
+    // the dialog as Cancel does.
+    QObject::connect(&frame, &CMainFrame::closed, &dialog, &QDialog::reject);
     dialog.exec();
 }
 

@@ -19,8 +19,8 @@ void wireSettings(CCalendarSheet &sheet, CMainFrame &frame, ConfigState &config,
                   const std::filesystem::path &pictureFolder);
 
 // Start-up: the Quick Start dialog while the configuration has never been
-// saved (SetupStage not 3).
+// saved (SetupStage not 3). The frame closing closes it as Cancel does.
 void showQuickStartAtFirstStart(ConfigState &config, const Clock &clock, Registry &registry,
-                                const std::filesystem::path &pictureFolder);
+                                const std::filesystem::path &pictureFolder, CMainFrame &frame);
 
 } // namespace vt
