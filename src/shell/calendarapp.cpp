@@ -12,6 +12,8 @@
 #include "notify/framemessages.h"
 #include "notify/qt/desktopnotifier.h"
 #include "notify/qt/mainframe.h"
+#include "output/findoccasions.h"
+#include "output/qt/finddialog.h"
 #include "platform/clock.h"
 #include "platform/dataroot.h"
 #include "platform/mailbox.h"
@@ -128,7 +130,12 @@ int runCalendar(int argc, char *argv[])
     EditingWiring editing(&frame, config, systemClock(), registry);
     CalendarWindowHolder calendar(frame, config, systemClock(), registry, env.paths.resources);
     calendar.sheetMade.push_back([&editing](CCalendarSheet *sheet) { editing.attach(sheet); });
-    wireFindAndOutput(frame, calendar, config, systemClock(), registry);
+    CFindDialog *find = wireFindAndOutput(frame, calendar, config, systemClock(), registry);
+    // A found occasion opens in its editor; a saved change is searched again.
+    QObject::connect(find, &CFindDialog::editOccasionRequested, &editing, [&editing, find](const FindResult &result) {
+        if (editing.editFound(result, find))
+            find->searchAgain();
+    });
 
     // The first full scan, after the configuration is known.
     if (!postMessage(kMainWindowTitle, {Msg::Reload, 0, 0}))

@@ -10,6 +10,8 @@
 #include "editing/qt/removeoccasionsdialog.h"
 #include "notify/framemessages.h"
 #include "notify/qt/mainframe.h"
+#include "output/findoccasions.h"
+#include "pages/qt/recurringdlg.h"
 #include "platform/localtime.h"
 #include "platform/mailbox.h"
 #include "platform/messagebox.h"
@@ -70,6 +72,57 @@ void EditingWiring::attach(CCalendarSheet *sheet)
     sheet->setTileCommandHandler(TileCmd::ClearBackground,
                                  [this](const TileCommandRequest &r) { setDayColour(r, true); });
     sheet->setCommandHandler(CCalendarSheet::MenuNewOccasion, [this] { newOccasionFromMenu(); });
+    attachRecurringPage(sheet);
+}
+
+void EditingWiring::attachRecurringPage(CCalendarSheet *sheet)
+{
+    auto *page = qobject_cast<CRecurringDlg *>(sheet->recurringPage());
+    if (!page)
+        return;
+    QPointer<CRecurringDlg> guard(page);
+    const auto done = [guard](bool saved) {
+        if (saved && guard)
+            guard->entrySaved();
+    };
+    connect(page, &CRecurringDlg::addRecurringRequested, this,
+            [this, page, done](int folder, const std::filesystem::path &) {
+                CRecurringOccasionDialog dlg(m_ctx, folder, 0, page);
+                done(dlg.exec() == QDialog::Accepted);
+            });
+    connect(page, &CRecurringDlg::editRecurringRequested, this,
+            [this, page, done](int folder, const std::filesystem::path &, std::int32_t id) {
+                CRecurringOccasionDialog dlg(m_ctx, folder, id, page);
+                done(dlg.exec() == QDialog::Accepted);
+            });
+    connect(page, &CRecurringDlg::editOccasionRequested, this,
+            [this, page, done](int folder, const std::filesystem::path &, std::int64_t offset, int subKind, int year) {
+                // Sub-kind 4 is the nth weekday of monthly.vdb, the others live in yearly.vdb.
+                const PairKind kind = subKind == 4 ? PairKind::Monthly : PairKind::Annual;
+                std::unique_ptr<COccasionDialog> dlg(
+                    COccasionDialog::forRecord(m_ctx, folder, kind, offset, year, page));
+                done(dlg->exec() == QDialog::Accepted);
+            });
+}
+
+bool EditingWiring::editFound(const FindResult &result, QWidget *over)
+{
+    switch (result.kind) {
+    case FindResult::Kind::Recurring: {
+        CRecurringOccasionDialog dlg(m_ctx, result.folderIndex, result.recurringId, over);
+        return dlg.exec() == QDialog::Accepted;
+    }
+    case FindResult::Kind::Dated:
+    case FindResult::Kind::Annual: {
+        const PairKind kind = result.kind == FindResult::Kind::Dated ? PairKind::Year : PairKind::Annual;
+        const int year = result.kind == FindResult::Kind::Dated ? result.year : m_ctx.config.DisplayedYear;
+        std::unique_ptr<COccasionDialog> dlg(COccasionDialog::forContent(m_ctx, result.folderIndex, kind, result.date,
+                                                                         result.message, result.category, year, over));
+        return dlg->exec() == QDialog::Accepted;
+    }
+    case FindResult::Kind::Event: return false; // the Find window says events are not for viewing
+    }
+    return false;
 }
 
 bool EditingWiring::todayListsVisible() const
@@ -176,9 +229,8 @@ void EditingWiring::setDayColour(const TileCommandRequest &r, bool clear)
     ColourValue colour = kNoColour;
     if (!clear) {
         const ColourValue now = GetDayColour(folder, r.year, r.month, r.day);
-        const QColor chosen =
-            QColorDialog::getColor(now == kNoColour ? QColor(Qt::white) : colourFromRef(now), m_sheet,
-                                   tr("Background color"), QColorDialog::DontUseNativeDialog);
+        const QColor chosen = QColorDialog::getColor(now == kNoColour ? QColor(Qt::white) : colourFromRef(now), m_sheet,
+                                                     tr("Background color"), QColorDialog::DontUseNativeDialog);
         // A cancelled dialog stores the colour as it was.
         colour = chosen.isValid() ? colourRefOf(chosen) : now;
     }

@@ -11,6 +11,7 @@ namespace vt {
 
 class CCalendarSheet;
 class CMainFrame;
+struct FindResult;
 struct TileCommandRequest;
 
 // The occasion editors in the program: the day tiles' Add, View, Edit and
@@ -34,6 +35,9 @@ public:
     COccasionsViewer *todayViewer() const { return m_today; }
     // The tray's today list (FrameCmd::TodayAll or TodayNotifications).
     void showTodayList(int command);
+    // A Find result's editor, over `over`: true when it saved. A record
+    // that is gone meanwhile is handled by the dialog (it says so).
+    bool editFound(const FindResult &result, QWidget *over);
 
 private:
     void addOccasion(const TileCommandRequest &request);
@@ -41,6 +45,8 @@ private:
     void editOccasion(const TileCommandRequest &request);
     void removeOccasions(const TileCommandRequest &request);
     void newOccasionFromMenu();
+    // The Recurring Events page's Add and Edit open the dialogs kept here.
+    void attachRecurringPage(CCalendarSheet *sheet);
     // "Set Background Color" and "Clear Backgrouond Color": the day's own
     // colour in bg<year>.vdb.
     void setDayColour(const TileCommandRequest &request, bool clear);

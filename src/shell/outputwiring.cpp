@@ -12,8 +12,8 @@
 
 namespace vt {
 
-void wireFindAndOutput(CMainFrame &frame, CalendarWindowHolder &calendar, ConfigState &config, const Clock &clock,
-                       Registry &registry)
+CFindDialog *wireFindAndOutput(CMainFrame &frame, CalendarWindowHolder &calendar, ConfigState &config,
+                               const Clock &clock, Registry &registry)
 {
     // A top-level window without a parent widget: the frame is not a
     // widget, so the dialog goes with the frame through destroyed().
@@ -24,6 +24,7 @@ void wireFindAndOutput(CMainFrame &frame, CalendarWindowHolder &calendar, Config
             find->showOver(calendar.sheet());
     });
     frame.setWindowCommandAvailable(FrameCmd::Find, true);
+    return find;
 }
 
 void wireSheetForOutput(CCalendarSheet &sheet, CMainFrame &frame, ConfigState &config, const Clock &clock,

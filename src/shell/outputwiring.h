@@ -6,6 +6,7 @@ namespace vt {
 
 class CalendarWindowHolder;
 class CCalendarSheet;
+class CFindDialog;
 class CMainFrame;
 class Clock;
 class Registry;
@@ -14,9 +15,10 @@ struct ConfigState;
 // Find for the program: one "Find Occasions" window, kept as long as the
 // frame, shown over the calendar window for windowCommand(FrameCmd::Find)
 // (the calendar's F3 and "&Find", the tray's "&Find" and message 1035).
-// Its editOccasionRequested signal is left for the occasion editors' wiring.
-void wireFindAndOutput(CMainFrame &frame, CalendarWindowHolder &calendar, ConfigState &config, const Clock &clock,
-                       Registry &registry);
+// The window is returned for the occasion editors' wiring (its
+// editOccasionRequested signal).
+CFindDialog *wireFindAndOutput(CMainFrame &frame, CalendarWindowHolder &calendar, ConfigState &config,
+                               const Clock &clock, Registry &registry);
 
 // A new calendar window's Find item (and F3), which goes to the frame, and
 // its "&Output Occasions", which opens the output sheet over it.

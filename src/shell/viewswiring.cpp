@@ -4,6 +4,7 @@
 
 #include "display/qt/calendarsheet.h"
 #include "display/qt/calendartemplate.h"
+#include "display/tilecommands.h"
 #include "editing/qt/customholidaydlg.h"
 #include "editing/qt/timespandlg.h"
 #include "notify/framemessages.h"
@@ -72,6 +73,28 @@ void wireViews(CCalendarSheet &sheet)
     sheet.setCommandHandler(CCalendarSheet::MenuTimeSpan, [s] {
         CTimeSpanDlg dialog(QDateTime::currentDateTime(), s);
         dialog.exec();
+    });
+    // Menu 147's views of the tile that was chosen, on its own page.
+    const auto onPage = [s](auto show) {
+        return [s, show](const TileCommandRequest &request) {
+            if (request.year == s->displayedYear())
+                if (CCalendarTemplate *page = s->monthPage(request.month))
+                    show(*page, request.tileId);
+        };
+    };
+    sheet.setTileCommandHandler(TileCmd::DayView, onPage([](CCalendarTemplate &p, int tile) { p.dayView(tile); }));
+    sheet.setTileCommandHandler(TileCmd::WeekView, onPage([](CCalendarTemplate &p, int tile) { p.weekView(tile); }));
+    sheet.setTileCommandHandler(TileCmd::MonthView, onPage([](CCalendarTemplate &p, int) { p.monthView(); }));
+    sheet.setTileCommandHandler(TileCmd::TimeSpan, [s](const TileCommandRequest &request) {
+        const QDateTime from(QDate(request.year, request.month, request.day), QTime(0, 0));
+        CTimeSpanDlg dialog(from.isValid() ? from : QDateTime::currentDateTime(), s);
+        dialog.exec();
+    });
+    sheet.setTileCommandHandler(TileCmd::InsertHoliday, [s](const TileCommandRequest &request) {
+        ConfigState &config = s->context().config();
+        CCustomHolidayDlg dialog(config.occasionFolder(), -1, request.month, request.day, config.record.Language, s);
+        if (dialog.exec() == QDialog::Accepted)
+            s->refreshOccasions();
     });
     for (int month = 1; month <= 12; ++month) {
         CCalendarTemplate *page = sheet.monthPage(month);
