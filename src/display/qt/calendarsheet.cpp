@@ -76,10 +76,9 @@ QWidget *placeholderPage(const QString &name, const QString &text, QWidget *pare
 
 CCalendarSheet::CCalendarSheet(CalendarSheetServices services, QWidget *parent)
     : QWidget(parent, Qt::Window),
-      m_context(
-          std::make_unique<CalendarContext>(services.config, services.clock, services.registry, services.pictureFolder)),
-      m_makeRecurring(std::move(services.makeRecurringPage)),
-      m_makeTodo(std::move(services.makeTodoPage))
+      m_context(std::make_unique<CalendarContext>(services.config, services.clock, services.registry,
+                                                  services.pictureFolder)),
+      m_makeRecurring(std::move(services.makeRecurringPage)), m_makeTodo(std::move(services.makeTodoPage))
 {
     setAttribute(Qt::WA_DeleteOnClose, false);
     setMinimumSize(kMinimumSide, kMinimumSide);
@@ -213,12 +212,14 @@ void CCalendarSheet::buildPages()
         m_months.push_back(page);
         m_tabs->addTab(page, page->caption());
     }
-    m_recurring = m_makeRecurring ? m_makeRecurring(m_tabs)
-                                  : placeholderPage(tr("Recurring Events"), tr("The recurring events are listed here."), m_tabs);
+    m_recurring = m_makeRecurring
+                      ? m_makeRecurring(m_tabs)
+                      : placeholderPage(tr("Recurring Events"), tr("The recurring events are listed here."), m_tabs);
     m_tabs->addTab(m_recurring, tr("Recurring Events"));
     if (m_context->config().record.ShowTodoTab) {
-        m_todo = m_makeTodo ? m_makeTodo(m_tabs) : placeholderPage(tr("To-do"), tr("The to-do list is kept here."), m_tabs);
-        m_tabs->addTab(m_todo, tr("To-do"));
+        m_todo = m_makeTodo ? m_makeTodo(m_tabs)
+                            : placeholderPage(tr("To-Do List"), tr("The to-do list is kept here."), m_tabs);
+        m_tabs->addTab(m_todo, tr("To-Do List"));
     }
 }
 
