@@ -29,6 +29,7 @@
 #include "shell/aboutdialog.h"
 #include "shell/calendarwindowholder.h"
 #include "shell/editingwiring.h"
+#include "shell/exitwiring.h"
 #include "shell/outputwiring.h"
 #include "shell/settingswiring.h"
 #include "shell/startswitch.h"
@@ -128,6 +129,7 @@ int runCalendar(int argc, char *argv[])
     startUpConfiguration(config, env, programFolder);
     // The editors outlive the calendar window, whose tiles call into them.
     EditingWiring editing(&frame, config, systemClock(), registry);
+    registerWindowsForExit(frame);
     CalendarWindowHolder calendar(frame, config, systemClock(), registry, env.paths.resources);
     calendar.sheetMade.push_back([&editing](CCalendarSheet *sheet) { editing.attach(sheet); });
     CFindDialog *find = wireFindAndOutput(frame, calendar, config, systemClock(), registry);

@@ -116,12 +116,41 @@ QColor CDayTile::lineColour(const TileLine &line) const
     return m_content.neighbour ? palette().color(QPalette::Disabled, QPalette::WindowText) : m_settings.textColour;
 }
 
+bool CDayTile::oneLineChosen() const
+{
+    return m_content.lines.size() > 1 && m_selected >= 0 &&
+           static_cast<std::size_t>(m_selected) < m_content.lines.size();
+}
+
+bool CDayTile::drawnSelected() const
+{
+    // The whole tile shows selected while it has the keyboard focus, and
+    // while its menu is open without one line of several chosen.
+    if (m_settings.preview || m_content.empty())
+        return false;
+    return hasFocus() || (m_menuOpen && !oneLineChosen());
+}
+
+int CDayTile::markedLine() const
+{
+    // One line of several stands out: the one the open menu acts on, else
+    // the one under the pointer (the line the commands take).
+    if (!oneLineChosen() || drawnSelected())
+        return -1;
+    return m_menuOpen || underMouse() ? m_selected : -1;
+}
+
 void CDayTile::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     const QRect r = rect();
-    const QColor textColour = m_content.neighbour ? palette().color(QPalette::Disabled, QPalette::WindowText)
-                                                  : m_settings.textColour;
+    const bool selected = drawnSelected();
+    const QColor highlight = palette().color(QPalette::Highlight);
+    const QColor highlightText = palette().color(QPalette::HighlightedText);
+    const QColor buttonFace = palette().color(QPalette::Button);
+    const QColor textColour = selected              ? highlightText
+                              : m_content.neighbour ? palette().color(QPalette::Disabled, QPalette::WindowText)
+                                                    : m_settings.textColour;
 
     // Background: the day's own colour, the weekend shade, the window colour,
     // or nothing, so the wallpaper behind shows through.
@@ -134,11 +163,19 @@ void CDayTile::paintEvent(QPaintEvent *)
 
     const bool today = !m_content.empty() && m_content.today && !m_settings.preview &&
                        (m_settings.todayMarker == 1 || m_settings.todayMarker == 2);
-    if (today && m_settings.todayMarker == 1)
+    if (today && m_settings.todayMarker == 1 && !selected)
         p.fillRect(QRect(QPoint(2, 2), QPoint(r.width() - 3, r.height() - 3)), kTodayFill);
+    if (selected) {
+        // (1, 1)-(width - 1, height - 1) in the highlight colour, outlined
+        // in the button face.
+        p.fillRect(QRect(QPoint(1, 1), QPoint(r.width() - 2, r.height() - 2)), highlight);
+        p.setPen(buttonFace);
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(QRect(QPoint(1, 1), QPoint(r.width() - 2, r.height() - 2)));
+    }
 
     if (m_content.mark.marked())
-        paintHoliday(p, r);
+        paintHoliday(p, r, selected);
 
     m_lineRects.assign(m_content.lines.size(), QRect());
     m_lineCut.assign(m_content.lines.size(), false);
@@ -151,55 +188,55 @@ void CDayTile::paintEvent(QPaintEvent *)
         p.setPen(textColour);
         p.drawText(QRect(0, 0, r.width() - 4, r.height()), Qt::AlignRight | Qt::AlignTop, dayNumberText(m_content.day));
         if (m_settings.showMessages) {
-            paintTextLines(p, r);
+            paintTextLines(p, r, selected);
             m_laidOut = true;
         } else
-            paintLetters(p);
+            paintLetters(p, selected);
     }
 
     // The frame: a light edge with a dark line just inside.
     p.setBrush(Qt::NoBrush);
-    p.setPen(palette().color(QPalette::Button));
+    p.setPen(buttonFace);
     p.drawRect(r.adjusted(0, 0, -1, -1));
     p.setPen(palette().color(QPalette::ButtonText));
     p.drawRect(r.adjusted(1, 1, -2, -2));
+    if (selected) {
+        // The selected tile's mark on its top edge, from the middle rightwards.
+        p.setPen(highlightText);
+        p.drawLine(r.width() / 2, 0, r.width() - 1, 0);
+    }
     if (today) {
         QPen pen(kTodayFrame, 2);
         pen.setJoinStyle(Qt::MiterJoin);
         p.setPen(pen);
         p.drawRect(QRectF(2, 2, r.width() - 4, r.height() - 4));
     }
-    if (m_menuOpen) {
-        // While the menu is open the tile shows what its commands act on:
-        // the chosen line of several, else the whole tile.
-        QPen pen(palette().color(QPalette::Highlight), 2);
+    const int marked = markedLine();
+    if (marked >= 0 && static_cast<std::size_t>(marked) < m_lineRects.size() &&
+        m_lineRects[static_cast<std::size_t>(marked)].isValid()) {
+        // The menu's line is framed solid, the hovered one dotted.
+        QPen pen(highlight, m_menuOpen ? 2 : 1, m_menuOpen ? Qt::SolidLine : Qt::DotLine);
         p.setPen(pen);
-        const bool oneOfSeveral = m_content.lines.size() > 1 && m_selected >= 0 &&
-                                  static_cast<std::size_t>(m_selected) < m_lineRects.size();
-        p.drawRect(oneOfSeveral ? m_lineRects[static_cast<std::size_t>(m_selected)].adjusted(1, 1, -1, -1)
-                                : r.adjusted(2, 2, -3, -3));
-    }
-    if (hasFocus()) {
-        QPen pen(palette().color(QPalette::Highlight), 1, Qt::DotLine);
-        p.setPen(pen);
-        p.drawRect(r.adjusted(3, 3, -4, -4));
+        p.drawRect(m_lineRects[static_cast<std::size_t>(marked)].adjusted(0, 0, -1, -1));
     }
     if (!m_content.mark.marked() && m_overflow) {
         p.setFont(smallArial());
-        p.setPen(m_settings.textColour);
+        p.setPen(selected ? highlightText : m_settings.textColour);
         p.drawText(QRect(QPoint(3, 3), QPoint(r.width() - 10, r.height() + 18)), kWrap | Qt::AlignLeft | Qt::AlignTop,
                    fromCp1252(moreMessagesText(m_content)));
     }
 }
 
-void CDayTile::paintHoliday(QPainter &p, const QRect &r)
+void CDayTile::paintHoliday(QPainter &p, const QRect &r, bool selected)
 {
     const HolidayMark &mark = m_content.mark;
     const bool sign = mark.pictureId == PictureId::Zodiac;
     if (sign && !m_settings.showZodiac)
         return;
     const QRect pictureRect = r.adjusted(2, 2, -2, -2);
-    if (m_settings.showHolidayImages && m_pictures) {
+    // A selected tile keeps the holiday's name but not its picture, which
+    // would cover the highlight.
+    if (m_settings.showHolidayImages && m_pictures && !selected) {
         if (sign) {
             const auto cell = zodiacCell(m_content.month);
             if (cell && !m_pictures->signs().isNull())
@@ -218,7 +255,7 @@ void CDayTile::paintHoliday(QPainter &p, const QRect &r)
     const bool showName = sign ? m_settings.showZodiac : m_settings.showHolidayNames;
     if (showName && !mark.name.empty()) {
         p.setFont(smallArial());
-        p.setPen(m_settings.textColour);
+        p.setPen(selected ? palette().color(QPalette::HighlightedText) : m_settings.textColour);
         p.drawText(QRect(QPoint(3, 3), QPoint(r.width() - 15, 3 + 7 + 8)), kWrap | Qt::AlignLeft | Qt::AlignTop,
                    fromCp1252(mark.name));
     }
@@ -242,7 +279,7 @@ void CDayTile::startPictureLoad()
                                        });
 }
 
-void CDayTile::paintTextLines(QPainter &p, const QRect &r)
+void CDayTile::paintTextLines(QPainter &p, const QRect &r, bool selected)
 {
     const auto &lines = m_content.lines;
     if (lines.empty())
@@ -259,7 +296,7 @@ void CDayTile::paintTextLines(QPainter &p, const QRect &r)
 
     if (lines.size() == 1) {
         const QRect box(QPoint(3, top), QPoint(r.width() - 3, r.height() - 4));
-        p.setPen(lineColour(lines[0]));
+        p.setPen(selected ? palette().color(QPalette::HighlightedText) : lineColour(lines[0]));
         p.drawText(box, kWrap | Qt::AlignLeft | Qt::AlignTop, fromCp1252(lines[0].displayText));
         m_lineRects[0] = box;
         m_lineCut[0] = needed[0] > box.height();
@@ -269,7 +306,8 @@ void CDayTile::paintTextLines(QPainter &p, const QRect &r)
     const int step = std::max(fm.height(), lineFont.pixelSize() > 0 ? lineFont.pixelSize() : fm.height()) + 2;
     const TileTextLayout layout = layoutTileText(needed, top, step, r.height());
     m_overflow = layout.overflow;
-    const QPen separator(palette().color(QPalette::Mid));
+    const QPen separator(palette().color(selected ? QPalette::Button : QPalette::Mid));
+    const int menuLine = m_menuOpen && oneLineChosen() ? m_selected : -1;
     int y = top;
     for (int i = 0; i < layout.shown; ++i) {
         const int h = layout.allotted[static_cast<std::size_t>(i)];
@@ -277,7 +315,11 @@ void CDayTile::paintTextLines(QPainter &p, const QRect &r)
         p.setPen(separator);
         p.drawLine(0, y, r.width() - 1, y);
         p.drawLine(0, y + h, r.width() - 1, y + h);
-        p.setPen(lineColour(lines[static_cast<std::size_t>(i)]));
+        // Highlighted lines: highlight text on the highlight colour.
+        const bool lit = selected || i == menuLine;
+        if (lit)
+            p.fillRect(box.intersected(r), palette().color(QPalette::Highlight));
+        p.setPen(lit ? palette().color(QPalette::HighlightedText) : lineColour(lines[static_cast<std::size_t>(i)]));
         p.save();
         p.setClipRect(box.intersected(r));
         p.drawText(box, kWrap | Qt::AlignLeft | Qt::AlignTop,
@@ -289,14 +331,14 @@ void CDayTile::paintTextLines(QPainter &p, const QRect &r)
     }
 }
 
-void CDayTile::paintLetters(QPainter &p)
+void CDayTile::paintLetters(QPainter &p, bool selected)
 {
     p.setFont(font());
     const QFontMetrics fm(font());
     for (std::size_t i = 0; i < m_content.lines.size(); ++i) {
         const auto &line = m_content.lines[i];
         const TilePoint at = letterPosition(static_cast<int>(i));
-        p.setPen(lineColour(line));
+        p.setPen(selected ? palette().color(QPalette::HighlightedText) : lineColour(line));
         const QString letter(QChar::fromLatin1(line.category ? line.category : ' '));
         p.drawText(at.x, at.y + fm.ascent(), letter);
         m_lineRects[i] = QRect(at.x, at.y, fm.horizontalAdvance(letter) + 2, fm.height());
@@ -310,7 +352,13 @@ bool CDayTile::event(QEvent *event)
         auto *help = static_cast<QHelpEvent *>(event);
         const int line = lineAt(help->pos());
         const bool letters = !m_settings.showMessages;
-        if (line >= 0 && (letters || m_lineCut[static_cast<std::size_t>(line)] || m_overflow)) {
+        // Of several lines, one whose text is wider than the tile gets its
+        // tip even when its wrapped text fits its room.
+        const bool wide = line >= 0 && m_content.lines.size() > 1 &&
+                          QFontMetrics(m_settings.tileFont)
+                                  .horizontalAdvance(fromCp1252(
+                                      m_content.lines[static_cast<std::size_t>(line)].displayText)) > width();
+        if (line >= 0 && (letters || wide || m_lineCut[static_cast<std::size_t>(line)] || m_overflow)) {
             QToolTip::showText(help->globalPos(),
                                fromCp1252(lineTooltip(m_content.lines[static_cast<std::size_t>(line)])), this,
                                m_lineRects[static_cast<std::size_t>(line)]);
@@ -363,8 +411,10 @@ void CDayTile::mouseMoveEvent(QMouseEvent *event)
     // The hovered line is the one the commands act on.
     if (m_settings.showMessages && m_laidOut && !m_content.lines.empty()) {
         const int line = lineAt(event->position().toPoint());
-        if (line >= 0)
+        if (line >= 0 && line != m_selected) {
             m_selected = line;
+            update();
+        }
     }
     QWidget::mouseMoveEvent(event);
 }

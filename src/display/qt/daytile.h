@@ -93,9 +93,12 @@ protected:
     void focusOutEvent(QFocusEvent *event) override;
 
 private:
-    void paintHoliday(QPainter &p, const QRect &r);
-    void paintTextLines(QPainter &p, const QRect &r);
-    void paintLetters(QPainter &p);
+    void paintHoliday(QPainter &p, const QRect &r, bool selected);
+    void paintTextLines(QPainter &p, const QRect &r, bool selected);
+    void paintLetters(QPainter &p, bool selected);
+    bool oneLineChosen() const;
+    bool drawnSelected() const;
+    int markedLine() const;
     QColor lineColour(const TileLine &line) const;
     void startPictureLoad();
     // After new content: the last paint's layout is void; the custom
