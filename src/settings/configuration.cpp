@@ -253,16 +253,17 @@ bool SaveConfiguration(ConfigState &state, const ConfigEnvironment &env)
         return false;
     }
 
+    // The file first: a Save that cannot write it leaves the Run entry and
+    // "Last User" as they were.
+    if (!writer->write(encodeConfigFile(state.record, state.holidays)) || !writer->commit()) {
+        showMessage(ConfigMessage::CouldNotSave);
+        return false;
+    }
     if (state.record.RunAtStartup == 1)
         setRunEntry(env, quoted(env.paths.executable));
     else if (state.record.RunAtStartup == 0)
         removeRunEntry(env);
     storeLastUser(state, env);
-
-    if (!writer->write(encodeConfigFile(state.record, state.holidays)) || !writer->commit()) {
-        showMessage(ConfigMessage::CouldNotSave);
-        return false;
-    }
     state.record.SetupStage = 3;
     return true;
 }

@@ -4,32 +4,25 @@
 #include "platform/messagebox.h"
 #include "settings/registrylayout.h"
 #include "settings/username.h"
+#include "settings/users.h"
 #include "store/categories.h"
 
 namespace vt {
 namespace {
 
-// The folder typed on the Users page as its "Path": one trailing separator
-// goes. A blank folder or the root names no folder of the user's own and is
-// not stored, so the user gets the default folder under the data root.
-std::optional<std::string> pathValueFor(std::string folder)
-{
-    if (!folder.empty() && (folder.back() == '/' || folder.back() == '\\'))
-        folder.pop_back();
-    if (folder.find_first_not_of(' ') == std::string::npos)
-        return std::nullopt;
-    return folder;
-}
-
+// The folder typed on the Users page (or the one resolved at start) as the
+// user's "Path": blanks and one trailing separator go. A blank or the root
+// is stored empty, which names no folder of the user's own, so the user gets
+// the default folder under the data root instead of keeping an old "Path".
 void storeUserPath(const ConfigState &state, const ConfigEnvironment &env)
 {
-    if (!isValidUserName(state.currentUser) || state.currentUser == kDefaultUserName)
+    if (!isValidUserName(state.currentUser))
         return;
-    const auto path = pathValueFor(state.userFolder);
-    if (!path)
-        return;
+    std::string path = userPathToStore(state.userFolder);
+    if (path.find_first_not_of("/\\") == std::string::npos)
+        path.clear();
     auto key = env.registry.create(RegRoot::Machine, userKeyPath(state.currentUser));
-    if (!key || !key->setString(RegLayout::UserPath, *path))
+    if (!key || !key->setString(RegLayout::UserPath, path))
         logDiagnostic("could not store the user's folder");
 }
 

@@ -196,17 +196,10 @@ std::string userPathToStore(std::string_view folderText)
     return text;
 }
 
-void commitShownUser(ConfigState &state, const ConfigEnvironment &env, std::string_view user,
-                     std::string_view folderText)
+void applyShownUser(ConfigState &state, std::string_view user, std::string_view folderText)
 {
     state.currentUser = std::string(user);
-    if (isValidUserName(state.currentUser)) {
-        auto key = env.registry.create(RegRoot::Machine, userKeyPath(state.currentUser));
-        if (!key || !key->setString(RegLayout::UserPath, userPathToStore(folderText)))
-            logDiagnostic("could not record the user folder in the settings");
-    }
-    if (!ResolveUserFolder(state, env))
-        logDiagnostic("could not resolve the user folder");
+    state.userFolder = std::string(folderText);
 }
 
 } // namespace vt

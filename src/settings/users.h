@@ -95,10 +95,10 @@ ConfigState loadUserForPreview(const ConfigState &running, const ConfigEnvironme
 // final "/" or "\" removed.
 std::string userPathToStore(std::string_view folderText);
 
-// Save of the Users page: `user` becomes current in `state`, its "Path" is set
-// from the folder text (a key that cannot be opened or made is skipped) and
-// its folder resolved again.
-void commitShownUser(ConfigState &state, const ConfigEnvironment &env, std::string_view user,
-                     std::string_view folderText);
+// What the Users page gives Save: `user` becomes current in `state` with the
+// folder text as typed. Nothing is written here: Save stores the user's
+// "Path" and resolves the folder only after the configuration file was
+// written (commitSettings), so a failed Save changes nothing.
+void applyShownUser(ConfigState &state, std::string_view user, std::string_view folderText);
 
 } // namespace vt

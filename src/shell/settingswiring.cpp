@@ -6,8 +6,11 @@
 
 #include "display/qt/calendarsheet.h"
 #include "display/qt/tilepictures.h"
+#include "editing/qt/customcategorydlg.h"
+#include "editing/qt/customholidaydlg.h"
 #include "notify/framemessages.h"
 #include "notify/qt/mainframe.h"
+#include "platform/localtime.h"
 #include "platform/log.h"
 #include "platform/mailbox.h"
 #include "platform/messagebox.h"
@@ -37,6 +40,18 @@ struct SettingsContext {
           pictures(pictureFolder), services{config, env, pictureFolder, {}, {}, {}, {}, {}}
     {
         services.makeSampleTile = [this](QWidget *parent) { return new SampleDayTile(pictures, parent); };
+        services.editCustomCategory = [](QWidget *parent, const std::filesystem::path &folder, std::int64_t offset) {
+            CCustomCategoryDlg dialog(folder, offset, parent);
+            return dialog.exec() == QDialog::Accepted;
+        };
+        services.editCustomHoliday = [&clock](QWidget *parent, const std::filesystem::path &folder,
+                                              std::int64_t offset, int language) {
+            // A new holiday starts on today's date.
+            const auto today = epochToLocal(clock.now());
+            CCustomHolidayDlg dialog(folder, offset, today ? today->month : 1, today ? today->day : 1, language,
+                                     parent);
+            return dialog.exec() == QDialog::Accepted;
+        };
     }
 
     QtSystemLook look;

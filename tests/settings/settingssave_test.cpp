@@ -11,6 +11,7 @@
 #include "settings/registrylayout.h"
 #include "settings/settingscommit.h"
 #include "settings/username.h"
+#include "settings/users.h"
 #include "store/categories.h"
 #include "support/testsupport.h"
 
@@ -247,6 +248,52 @@ TEST_F(SettingsSave, AFileThatCannotBeWrittenKeepsTheRunningState)
     EXPECT_EQ(running.DisplayedYear, before.DisplayedYear);
     EXPECT_FALSE(userCategoryName(registry, 'M'));
     EXPECT_EQ(messages.texts(), std::vector<std::string>{ConfigMessage::CouldNotSave});
+}
+
+TEST_F(SettingsSave, TheUsersFolderIsStoredOnlyWithItsFile)
+{
+    ASSERT_TRUE(addUser(root.path(), env, "Anna").ok);
+    const auto pathOf = [this] {
+        return registry.queryString(RegRoot::Machine, userKeyPath("Anna"), RegLayout::UserPath);
+    };
+    const auto before = pathOf();
+    const auto lastUser = registry.queryString(RegRoot::User, kProductKey, RegLayout::LastUser);
+    const auto there = root.path() / "annas";
+    const auto saveAs = [&](const std::string &typed) {
+        ConfigState shown = loadUserForPreview(running, env, "Anna");
+        applyShownUser(shown, "Anna", typed);
+        return save([](Pages &) {}, &shown);
+    };
+
+    // Anna's file cannot be written: her "Path", "Last User" and the folders stay as they were.
+    std::filesystem::create_directory(root.path() / "Anna.cfg");
+    EXPECT_FALSE(saveAs(there.string() + "/"));
+    EXPECT_EQ(pathOf(), before);
+    EXPECT_EQ(registry.queryString(RegRoot::User, kProductKey, RegLayout::LastUser), lastUser);
+    EXPECT_FALSE(std::filesystem::exists(there));
+    EXPECT_EQ(running.currentUser, kDefaultUserName);
+    std::filesystem::remove(root.path() / "Anna.cfg");
+
+    struct Case {
+        std::string typed;
+        std::string path;   // "Path" afterwards
+        std::string folder; // the folder in use afterwards
+    };
+    const std::string own = (root.path() / "Anna").string();
+    const Case cases[] = {
+        {there.string() + "/", there.string(), there.string() + "/"},
+        // The root names no folder of her own: back to the default one.
+        {"/", own, own + "/"},
+        {"   ", own, own + "/"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed);
+        ASSERT_TRUE(saveAs(c.typed));
+        EXPECT_EQ(running.currentUser, "Anna");
+        EXPECT_EQ(pathOf(), c.path);
+        EXPECT_EQ(running.userFolder, c.folder);
+        EXPECT_TRUE(std::filesystem::is_directory(c.folder));
+    }
 }
 
 TEST(Wallpapers, ListIndexFromTheRecord)

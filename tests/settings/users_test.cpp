@@ -227,16 +227,14 @@ TEST_F(Users, NoNamedUserLandsInTheProgramFolder)
     EXPECT_EQ(userFolderFor(p, kDefaultUserName, ""), "");
     EXPECT_EQ(userFolderFor(p, kDefaultUserName, "/"), "");
 
-    // Saving the page: the shown user becomes current with the typed folder.
+    // Saving the page: the shown user becomes current with the typed folder,
+    // and nothing is written until Save has written the file.
     ConfigState state = startAs(std::string(kDefaultUserName));
     const auto there = p / "elsewhere";
-    commitShownUser(state, env, "Anna", there.string() + "/");
+    applyShownUser(state, "Anna", there.string() + "/");
     EXPECT_EQ(state.currentUser, "Anna");
-    EXPECT_EQ(pathOf("Anna"), there.string());
     EXPECT_EQ(state.userFolder, there.string() + "/");
-    EXPECT_TRUE(std::filesystem::is_directory(there));
-    commitShownUser(state, env, "Anna", "/");
-    EXPECT_EQ(state.userFolder, own);
+    EXPECT_FALSE(std::filesystem::exists(there));
     EXPECT_EQ(userPathToStore("  /srv/x\\ "), "/srv/x");
 }
 

@@ -310,16 +310,18 @@ void CMoreOptions::fillCustomLists()
 
 void CMoreOptions::updateButtons()
 {
-    const bool writable = !m_previewing;
+    // Custom categories and holidays are kept at once in the folder of the
+    // user shown, also one the Users page previews; removing occasions waits
+    // until that user is the running one.
     const bool category = m_categories->currentIndex() >= 0;
     const bool holiday = m_holidays->currentIndex() >= 0;
-    m_categoryAdd->setEnabled(writable && static_cast<bool>(m_services.editCustomCategory));
-    m_categoryEdit->setEnabled(writable && category && static_cast<bool>(m_services.editCustomCategory));
-    m_categoryDelete->setEnabled(writable && category);
-    m_holidayAdd->setEnabled(writable && static_cast<bool>(m_services.editCustomHoliday));
-    m_holidayEdit->setEnabled(writable && holiday && static_cast<bool>(m_services.editCustomHoliday));
-    m_holidayDelete->setEnabled(writable && holiday);
-    m_remove->setEnabled(writable && m_removeMonth->currentIndex() >= 0);
+    m_categoryAdd->setEnabled(static_cast<bool>(m_services.editCustomCategory));
+    m_categoryEdit->setEnabled(category && static_cast<bool>(m_services.editCustomCategory));
+    m_categoryDelete->setEnabled(category);
+    m_holidayAdd->setEnabled(static_cast<bool>(m_services.editCustomHoliday));
+    m_holidayEdit->setEnabled(holiday && static_cast<bool>(m_services.editCustomHoliday));
+    m_holidayDelete->setEnabled(holiday);
+    m_remove->setEnabled(!m_previewing && m_removeMonth->currentIndex() >= 0);
 }
 
 void CMoreOptions::editCategory(bool add)
@@ -327,7 +329,7 @@ void CMoreOptions::editCategory(bool add)
     const int index = m_categories->currentIndex();
     if (!m_services.editCustomCategory || (!add && index < 0))
         return;
-    if (m_services.editCustomCategory(this, add ? -1 : m_categoryOffsets[static_cast<std::size_t>(index)])) {
+    if (m_services.editCustomCategory(this, m_folder, add ? -1 : m_categoryOffsets[static_cast<std::size_t>(index)])) {
         fillCustomLists();
         tellOccasionsChanged(m_services);
     }
@@ -359,7 +361,8 @@ void CMoreOptions::editHoliday(bool add)
             return;
         }
     }
-    if (m_services.editCustomHoliday(this, add ? -1 : m_holidayOffsets[static_cast<std::size_t>(index)])) {
+    if (m_services.editCustomHoliday(this, m_folder, add ? -1 : m_holidayOffsets[static_cast<std::size_t>(index)],
+                                     m_language)) {
         fillCustomLists();
         tellOccasionsChanged(m_services);
     }

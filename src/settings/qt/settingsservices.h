@@ -22,10 +22,13 @@ struct SettingsServices {
     std::filesystem::path pictureFolder;
     SampleTileMaker makeSampleTile;
     // The Custom Category and Custom Holiday dialogs, which belong to the
-    // occasion editing windows: offset -1 adds. True when something was
-    // saved. Without them the page's Add and Edit stay disabled.
-    std::function<bool(QWidget *parent, std::int64_t offset)> editCustomCategory;
-    std::function<bool(QWidget *parent, std::int64_t offset)> editCustomHoliday;
+    // occasion editing windows, on the folder of the user the sheet shows
+    // (which need not be the running user's): offset -1 adds. True when
+    // something was saved. Without them the page's Add and Edit stay
+    // disabled.
+    std::function<bool(QWidget *parent, const std::filesystem::path &folder, std::int64_t offset)> editCustomCategory;
+    std::function<bool(QWidget *parent, const std::filesystem::path &folder, std::int64_t offset, int language)>
+        editCustomHoliday;
     // Opens a picture or a web page; the desktop's handler when empty.
     std::function<void(const QString &target)> open;
     // Occasions of the user folder changed (message 1125 to the running

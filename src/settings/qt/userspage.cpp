@@ -172,8 +172,7 @@ bool CUsersPage::check(Problem &problem) const
 
 void CUsersPage::apply(ConfigState &state) const
 {
-    commitShownUser(state, m_services.env, m_shown.currentUser, toCp1252(m_folder->text()));
-    state.sharedFolders.load(state.occasionFolder());
+    applyShownUser(state, m_shown.currentUser, toCp1252(m_folder->text()));
 }
 
 QString CUsersPage::helpTopic() const

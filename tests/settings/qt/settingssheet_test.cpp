@@ -20,6 +20,7 @@
 #include "settings/qt/userspage.h"
 #include "settings/username.h"
 #include "settings/users.h"
+#include "store/categories.h"
 #include "store/occasiondb.h"
 #include "support/samplerecords.h"
 #include "support/testsupport.h"
@@ -269,6 +270,38 @@ private slots:
         QCOMPARE(int(w.config.record.SnoozeAmount), 33);
         QVERIFY(!w.fileExists("calendar.cfg"));
         QCOMPARE(test::readFile(w.root.path() / "Anna.cfg")[28 + 301], char(5));
+    }
+
+    void customCategoriesAreKeptForTheUserShown()
+    {
+        World w;
+        QVERIFY(ResolveUserFolder(w.config, w.env));
+        QVERIFY(addUser(w.root.path(), w.env, "Anna").ok);
+        const std::filesystem::path annaFolder = loadUserForPreview(w.config, w.env, "Anna").occasionFolder();
+        std::filesystem::create_directories(annaFolder);
+        QVERIFY(annaFolder != w.config.occasionFolder());
+        std::vector<std::filesystem::path> asked;
+        w.services.editCustomCategory = [&](QWidget *, const std::filesystem::path &folder, std::int64_t offset) {
+            asked.push_back(folder);
+            return saveCustomCategory(folder, offset, "Chess club", 0x00FF00).ok;
+        };
+        CSettingsSheet sheet(w.services, standardSettingsPages(w.services));
+        auto *users = dynamic_cast<CUsersPage *>(sheet.page(4));
+        QVERIFY(users);
+        users->chooseUser(QStringLiteral("Anna"));
+        QVERIFY(sheet.previewingOtherUser());
+
+        auto *add = control<QPushButton>(sheet.page(1), CMoreOptions::IdCategoryAdd);
+        QVERIFY(add->isEnabled());
+        QTest::mouseClick(add, Qt::LeftButton);
+        QCOMPARE(asked, std::vector<std::filesystem::path>{annaFolder});
+        // Written to Anna's folder only; the list shows it and the program is told.
+        QCOMPARE(listCustomCategories(annaFolder).size(), std::size_t(1));
+        QVERIFY(listCustomCategories(w.config.occasionFolder()).empty());
+        auto *list = control<QComboBox>(sheet.page(1), CMoreOptions::IdCategoryList);
+        QCOMPARE(list->count(), 1);
+        QCOMPARE(list->itemText(0), QStringLiteral("Chess club"));
+        QCOMPARE(w.reloads, 1);
     }
 
     void removeOccasionsOfAMonthTellsTheProgram()
