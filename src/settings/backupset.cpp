@@ -237,7 +237,14 @@ CopyReport copyBackupSet(const std::filesystem::path &source, const std::filesys
 {
     CopyReport report;
     bool overwriteAll = false;
-    for (const BackupItem &item : backupSetOf(source)) {
+    const auto set = backupSetOf(source);
+    if (services.starting)
+        services.starting(static_cast<int>(set.size()));
+    for (const BackupItem &item : set) {
+        if (services.cancelRequested && services.cancelRequested()) {
+            report.cancelled = true;
+            break;
+        }
         if (services.copying)
             services.copying(item.fileName);
         const auto from = source / item.fileName;

@@ -81,6 +81,11 @@ struct CopyServices {
     // left as it was found afterwards.
     std::function<bool()> isScanSuspended;
     std::function<void(bool)> setScanSuspended;
+    // How many files the set holds, before the first is copied.
+    std::function<void(int fileCount)> starting;
+    // Asked before each file: true stops the copy there, as Cancel in the
+    // question about an existing file does. Files already copied stay.
+    std::function<bool()> cancelRequested;
 };
 
 struct CopyReport {

@@ -35,10 +35,7 @@ std::optional<OpenWindowKind> kindOf(QObject *window)
 
 class ExitWindowWatcher : public QObject {
 public:
-    explicit ExitWindowWatcher(CMainFrame &frame) : QObject(&frame), m_frame(frame)
-    {
-        qApp->installEventFilter(this);
-    }
+    explicit ExitWindowWatcher(CMainFrame &frame) : QObject(&frame), m_frame(frame) { qApp->installEventFilter(this); }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override

@@ -44,8 +44,8 @@ struct SettingsContext {
             CCustomCategoryDlg dialog(folder, offset, parent);
             return dialog.exec() == QDialog::Accepted;
         };
-        services.editCustomHoliday = [&clock](QWidget *parent, const std::filesystem::path &folder,
-                                              std::int64_t offset, int language) {
+        services.editCustomHoliday = [&clock](QWidget *parent, const std::filesystem::path &folder, std::int64_t offset,
+                                              int language) {
             // A new holiday starts on today's date.
             const auto today = epochToLocal(clock.now());
             CCustomHolidayDlg dialog(folder, offset, today ? today->month : 1, today ? today->day : 1, language,

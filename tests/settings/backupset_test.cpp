@@ -152,6 +152,24 @@ TEST_F(BackupSet, OverwriteAllAsksOnceAndCancelStops)
     (void)report;
 }
 
+TEST_F(BackupSet, StoppedBetweenFilesKeepsWhatWasCopied)
+{
+    int total = 0;
+    std::vector<std::string> copied;
+    services.starting = [&](int count) { total = count; };
+    services.copying = [&](const std::string &name) { copied.push_back(name); };
+    // The person cancels while the second file is being copied.
+    services.cancelRequested = [&] { return copied.size() == 2; };
+    const auto report = copyBackupSet(from, to, services);
+    EXPECT_TRUE(report.cancelled);
+    EXPECT_EQ(report.copied, 2);
+    EXPECT_EQ(total, static_cast<int>(backupSetOf(from).size()));
+    EXPECT_GT(total, 2);
+    for (const auto &name : copied)
+        EXPECT_EQ(test::readFile(to / name), test::readFile(from / name)) << name;
+    EXPECT_FALSE(std::filesystem::exists(to / backupSetOf(from)[2].fileName));
+}
+
 TEST_F(BackupSet, NeverThroughALinkAndNeverOntoItself)
 {
     const auto victim = root.path() / "victim.vdb";

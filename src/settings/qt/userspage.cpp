@@ -8,9 +8,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "platform/messagebox.h"
 #include "platform/qt/qtstrings.h"
@@ -339,13 +341,35 @@ void CUsersPage::transfer(bool isBackup)
         CConfirmFileDlg dlg(conflict, language, this);
         return run(dlg) == QDialog::Accepted ? dlg.choice() : ConflictChoice::Cancel;
     };
-    copy.copying = [this](const std::string &file) { setStatus(formatWith(BackupMessage::Copying, file)); };
+    // The status line is painted at once for each file, without running
+    // other events in between. A copy that takes long also shows its progress
+    // in a window of its own (modal to the sheet, so nothing else of the
+    // sheet runs meanwhile) whose Cancel stops it between two files.
+    QProgressDialog progress(this);
+    progress.setObjectName(QStringLiteral("backupProgress"));
+    progress.setWindowTitle(isBackup ? tr("Backup") : tr("Restore"));
+    progress.setAccessibleName(tr("Copying files"));
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(kProgressDelayMs);
+    progress.setAutoClose(false);
+    progress.setAutoReset(false);
+    int started = 0;
+    copy.starting = [&progress](int count) { progress.setRange(0, std::max(1, count)); };
+    copy.copying = [this, &progress, &started](const std::string &file) {
+        const std::string text = formatWith(BackupMessage::Copying, file);
+        setStatus(text);
+        m_status->repaint();
+        progress.setLabelText(fromCp1252(text));
+        progress.setValue(started++);
+    };
+    copy.cancelRequested = [&progress] { return progress.wasCanceled(); };
     copy.isScanSuspended = m_services.isScanSuspended;
     copy.setScanSuspended = m_services.setScanSuspended;
 
     setUserButtonsEnabled(false);
     const auto out = transferUserFiles(isBackup ? Transfer::Backup : Transfer::Restore, user,
                                        toCp1252(m_folder->text()), m_services.running.programFolder, target, copy);
+    progress.close();
     setUserButtonsEnabled(true);
     m_delete->setEnabled(user != kDefaultUserName);
     if (!out.message.empty())

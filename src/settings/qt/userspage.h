@@ -65,6 +65,8 @@ public:
         IdShareRemove = 1297,
     };
     static constexpr int kStatusClearMs = 25000;
+    // A backup or restore still running after this long shows its progress.
+    static constexpr int kProgressDelayMs = 400;
 
     explicit CUsersPage(UsersPageServices services, QWidget *parent = nullptr);
 

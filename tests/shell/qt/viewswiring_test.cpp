@@ -1,6 +1,7 @@
 #include <QAction>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTabWidget>
 #include <QTest>
 
@@ -9,6 +10,7 @@
 #include "display/qt/daytile.h"
 #include "display/qt/dayviewbar.h"
 #include "display/qt/dayviewtable.h"
+#include "notify/framemessages.h"
 #include "pages/qt/recurringdlg.h"
 #include "platform/clock.h"
 #include "platform/localtime.h"
@@ -86,6 +88,28 @@ private slots:
         QVERIFY(qobject_cast<CRecurringDlg *>(sheet->recurringPage()));
         QVERIFY(sheet->menuAction(CCalendarSheet::MenuTimeSpan)->isEnabled());
         QVERIFY(sheet->menuAction(CCalendarSheet::MenuNewHoliday)->isEnabled());
+    }
+
+    void f3OpensFindFromEveryPage()
+    {
+        auto sheet = makeSheet();
+        sheet->setCommandHandler(CCalendarSheet::MenuFind, [] {});
+        sheet->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(sheet.get()));
+        QSignalSpy commands(sheet.get(), &CCalendarSheet::frameCommand);
+        const auto findsWith = [&](QWidget *focus) {
+            focus->setFocus();
+            [&] { QTRY_VERIFY(focus->hasFocus()); }();
+            commands.clear();
+            QTest::keyClick(focus, Qt::Key_F3);
+            return commands.size() == 1 && commands.at(0).at(0).toInt() == FrameCmd::Find;
+        };
+        // A month's tile, and the recurring events list (which once kept F3 to itself).
+        CCalendarTemplate *month = loaded(*sheet, sheet->activePage() + 1);
+        QVERIFY(findsWith(month->tile(month->content().grid.tileForDay(5))));
+        sheet->activatePage(CCalendarSheet::kRecurringPage);
+        auto *recurring = qobject_cast<CRecurringDlg *>(sheet->recurringPage());
+        QVERIFY(findsWith(recurring->list()));
     }
 
     void dayViewStepsAcrossTheYear()
