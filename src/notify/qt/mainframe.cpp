@@ -692,6 +692,12 @@ void CMainFrame::requestExit(ExitSource source)
 {
     if (m_closed)
         return;
+    // From the menu every window that said what it is counts, a modeless
+    // editor too; the other sources wait only for a modal dialog.
+    if (source == ExitSource::Menu && !openWindows().empty()) {
+        exitFromMenu();
+        return;
+    }
     QWidget *open = openDialog();
     if (!open) {
         m_exitSource = source;

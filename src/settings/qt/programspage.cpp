@@ -18,6 +18,7 @@
 #include "platform/qt/qtstrings.h"
 #include "settings/configuration.h"
 #include "settings/pathfield.h"
+#include "settings/qt/pagecontrols.h"
 #include "settings/qt/programlauncher.h"
 #include "settings/qt/scheduledlg.h"
 #include "settings/scheduleform.h"
@@ -106,13 +107,9 @@ CProgramsPage::CProgramsPage(ProgramsPageServices services, QWidget *parent)
     m_schedule = new QListWidget(scheduled);
     m_schedule->setObjectName(QString::number(IdSchedule));
     m_schedule->setAccessibleName(tr("Scheduled Programs"));
-    auto *add = new QPushButton(tr("&Add"), scheduled);
-    add->setObjectName(QString::number(IdScheduleAdd));
-    m_edit = new QPushButton(tr("&Edit"), scheduled);
-    m_edit->setObjectName(QString::number(IdScheduleEdit));
-    m_delete = new QPushButton(tr("&Del"), scheduled);
-    m_delete->setObjectName(QString::number(IdScheduleDelete));
-    m_delete->setAccessibleName(tr("Delete"));
+    auto *add = makeButton(scheduled, IdScheduleAdd, tr("&Add"), tr("Add a scheduled program"));
+    m_edit = makeButton(scheduled, IdScheduleEdit, tr("&Edit"), tr("Edit the scheduled program"));
+    m_delete = makeButton(scheduled, IdScheduleDelete, tr("&Del"), tr("Delete the scheduled program"));
     list->addWidget(m_schedule, 0, 0, 4, 1);
     list->addWidget(add, 0, 1);
     list->addWidget(m_edit, 1, 1);

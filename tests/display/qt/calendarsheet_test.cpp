@@ -226,6 +226,44 @@ private slots:
         QCOMPARE(busy->content().lines.size(), std::size_t(12));
     }
 
+    void theFocusedTileIsDrawnSelected()
+    {
+        dated(root->path(), 2005, 3, 22, "Dentist");
+        dated(root->path(), 2005, 3, 22, "Haircut");
+        auto sheet = makeSheet();
+        sheet->resize(700, 560);
+        sheet->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(sheet.get()));
+        CCalendarTemplate *march = sheet->monthPage(3);
+        CDayTile *tile = march->tileForDay(22);
+        const QColor highlight = tile->palette().color(QPalette::Highlight);
+        const QColor highlightText = tile->palette().color(QPalette::HighlightedText);
+        // Counts the pixels inside the frame (the inner 3 pixels of each edge left out).
+        const auto count = [](const QImage &image, const QColor &colour) {
+            int n = 0;
+            for (int y = 3; y < image.height() - 3; ++y) {
+                for (int x = 3; x < image.width() - 3; ++x)
+                    n += QColor(image.pixel(x, y)) == colour;
+            }
+            return n;
+        };
+
+        tile->setFocus();
+        QTRY_VERIFY(tile->hasFocus());
+        const QImage focused = tile->grab().toImage();
+        const int inside = (focused.width() - 6) * (focused.height() - 6);
+        // The whole tile is the highlight, lines included, with their text,
+        // the day number and the separators drawn over it.
+        QVERIFY2(count(focused, highlight) > inside / 2, "the tile is not filled with the highlight");
+        QVERIFY2(count(focused, highlightText) > 0, "no text in the highlight-text colour");
+
+        march->tileForDay(23)->setFocus();
+        QTRY_VERIFY(!tile->hasFocus());
+        const QImage plain = tile->grab().toImage();
+        QCOMPARE(count(plain, highlight), 0);
+        QVERIFY(count(plain, tile->palette().color(QPalette::Base)) > inside / 2);
+    }
+
     void commentsFollowTheirYearAndSurviveClosing()
     {
         auto sheet = makeSheet();

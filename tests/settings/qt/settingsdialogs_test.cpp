@@ -9,10 +9,12 @@
 #include "platform/localtime.h"
 #include "platform/messagebox.h"
 #include "settings/qt/adduserdlg.h"
+#include "settings/qt/commonholidaysdlg.h"
 #include "settings/qt/confirmfiledlg.h"
 #include "settings/qt/scheduledlg.h"
 #include "settings/users.h"
 #include "support/testsupport.h"
+#include "unnamedcontrols.h"
 
 using namespace vt;
 
@@ -70,6 +72,19 @@ private slots:
         installed.reset();
         tz.reset();
         root.reset();
+    }
+
+    void everyControlHasAName()
+    {
+        CAddUserDlg addUser(QStringLiteral("anna"));
+        FileConflict conflict;
+        conflict.fileName = "yearly.vdb";
+        conflict.appendOffered = true;
+        CConfirmFileDlg confirm(conflict, 0);
+        CScheduleDlg schedule(services(), newScheduleForm(clock, true));
+        CCommonHolidaysDlg holidays(CommonHolidayFlags{});
+        for (QDialog *dlg : std::initializer_list<QDialog *>{&addUser, &confirm, &schedule, &holidays})
+            QCOMPARE(test::unnamedControls(dlg), QStringList());
     }
 
     void addUserRefusesAndStays()

@@ -24,6 +24,7 @@
 #include "store/occasiondb.h"
 #include "support/samplerecords.h"
 #include "support/testsupport.h"
+#include "unnamedcontrols.h"
 
 namespace vt {
 
@@ -123,17 +124,11 @@ private slots:
             QTest::mouseClick(sheet.helpButton(), Qt::LeftButton);
             QCOMPARE(help.takeFirst().at(0).toString(), topics[i]);
         }
-        // Every control of these pages can be told apart by a screen reader.
-        QList<QWidget *> controls = sheet.findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
-        for (int i = 0; i < 3; ++i)
-            controls += sheet.page(i)->findChildren<QWidget *>();
-        controls += sheet.saveButton()->parentWidget()->findChildren<QWidget *>();
-        for (QWidget *child : controls) {
-            if ((qobject_cast<QAbstractButton *>(child) || qobject_cast<QLineEdit *>(child) ||
-                 qobject_cast<QComboBox *>(child)) &&
-                !child->objectName().isEmpty() && !child->objectName().startsWith(QLatin1String("qt_")))
-                QVERIFY2(!child->accessibleName().isEmpty(), qPrintable(child->objectName()));
-        }
+        // Every control of the sheet and its five pages can be told apart by
+        // a screen reader, and so can those of the Quick Start.
+        QCOMPARE(test::unnamedControls(&sheet), QStringList());
+        CQuickStartDlg quickStart(w.services);
+        QCOMPARE(test::unnamedControls(&quickStart), QStringList());
         // The sample tile starts from the record's font and colours.
         auto *tile = dynamic_cast<SampleRecorder *>(findControl<QWidget>(sheet.page(1), CMoreOptions::IdSampleTile));
         QVERIFY(tile);

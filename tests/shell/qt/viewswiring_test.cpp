@@ -4,6 +4,7 @@
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTest>
+#include <QTreeWidget>
 
 #include "display/qt/calendarsheet.h"
 #include "display/qt/calendartemplate.h"
@@ -20,6 +21,7 @@
 #include "shell/viewswiring.h"
 #include "store/occasiondb.h"
 #include "store/occasionpair.h"
+#include "store/recurring.h"
 #include "support/samplerecords.h"
 #include "support/testsupport.h"
 
@@ -92,6 +94,7 @@ private slots:
 
     void f3OpensFindFromEveryPage()
     {
+        QVERIFY(saveRecurring(root->path(), test::sampleRecurring(1, 2, "Team meeting"), 0, clock).ok);
         auto sheet = makeSheet();
         sheet->setCommandHandler(CCalendarSheet::MenuFind, [] {});
         sheet->activateWindow();
