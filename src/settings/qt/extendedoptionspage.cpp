@@ -97,7 +97,8 @@ CExtendedOptions::CExtendedOptions(const SettingsServices &services, QWidget *pa
     m_moreLink = makeLink(IdMoreWallpaper, tr("Download more wallpaper"));
 
     auto *wall = new QGridLayout(wallpaper);
-    wall->addWidget(new QLabel(tr("Select a background picture to use as the wallpaper:"), wallpaper), 0, 0, 1, 4);
+    wall->addWidget(makeLabel(wallpaper, tr("Select a background picture to use as the wallpaper:"), m_wallpaper), 0, 0,
+                    1, 4);
     wall->addWidget(m_wallpaper, 1, 0, 1, 4);
     wall->addWidget(m_path, 2, 0, 1, 2);
     wall->addWidget(m_file, 2, 2);

@@ -81,10 +81,10 @@ CQuickStartDlg::CQuickStartDlg(SettingsServices &services, QWidget *parent)
     }
 
     auto *wallpaper = new QGroupBox(tr("Wallpaper"), this);
-    m_wallpaper = makeCombo(wallpaper, IdWallpaperList, tr("Wallpaper"));
+    m_wallpaper = makeCombo(wallpaper, IdWallpaperList, tr("Select a background picture to use as the wallpaper:"));
     for (const WallpaperChoice &choice : kWallpapers)
         m_wallpaper->addItem(QString::fromLatin1(choice.caption));
-    m_path = makeEdit(wallpaper, IdWallpaperPath, tr("Select a background picture to use as the wallpaper:"), 255);
+    m_path = makeEdit(wallpaper, IdWallpaperPath, tr("Wallpaper file"), 255);
     m_path->setReadOnly(true);
     auto *view = makeButton(wallpaper, IdView, tr("View"));
     auto *file = makeButton(wallpaper, IdWallpaperFile, QStringLiteral("..."), tr("Choose a wallpaper file"));
@@ -92,7 +92,8 @@ CQuickStartDlg::CQuickStartDlg(SettingsServices &services, QWidget *parent)
     QWidget *more = makeLink(IdMoreWallpaper, tr("Download more wallpaper"));
     auto *wall = new QGridLayout(wallpaper);
     wall->addWidget(m_wallpaper, 0, 0, 1, 3);
-    wall->addWidget(new QLabel(tr("Select a background picture to use as the wallpaper:"), wallpaper), 1, 0, 1, 3);
+    wall->addWidget(makeLabel(wallpaper, tr("Select a background picture to use as the wallpaper:"), m_wallpaper), 1, 0,
+                    1, 3);
     wall->addWidget(m_path, 2, 0);
     wall->addWidget(view, 2, 1);
     wall->addWidget(file, 2, 2);

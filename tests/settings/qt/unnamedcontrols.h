@@ -47,7 +47,11 @@ inline QStringList unnamedControls(QWidget *root)
         if (!isControl(w) || isInnerPart(w))
             continue;
         QAccessibleInterface *face = QAccessible::queryAccessibleInterface(w);
-        if (!face || face->text(QAccessible::Name).trimmed().isEmpty())
+        // On Linux a combo box's name is its current text; what it is for
+        // comes from the label it is labelled by.
+        const bool named = face && (qobject_cast<QComboBox *>(w) ? !face->relations(QAccessible::Label).isEmpty()
+                                                                 : !face->text(QAccessible::Name).trimmed().isEmpty());
+        if (!named)
             unnamed << QStringLiteral("%1 %2 in %3")
                            .arg(QString::fromLatin1(w->metaObject()->className()), w->objectName(),
                                 w->window()->objectName());
