@@ -165,7 +165,8 @@ private slots:
         QCOMPARE(running.currentUser, before.currentUser);
         QVERIFY(running.record == before.record);
 
-        // Save: the shown user becomes current with the folder typed.
+        // Save: the shown user becomes current with the folder typed; her
+        // "Path" waits until the configuration file has been written.
         const auto there = root->path() / "anna files";
         control<QLineEdit>(*page, CUsersPage::IdFolder)->setText(QString::fromStdString(there.string() + "/"));
         CSettingsPage::Problem problem;
@@ -174,7 +175,8 @@ private slots:
         page->apply(saved);
         QCOMPARE(saved.currentUser, std::string("Anna"));
         QCOMPARE(saved.userFolder, there.string() + "/");
-        QCOMPARE(registry->queryString(RegRoot::Machine, userKeyPath("Anna"), "Path"), there.string());
+        QCOMPARE(test::readFile(root->path() / "registry.db"), registryBytes);
+        QVERIFY(!std::filesystem::exists(there));
         QCOMPARE(page->helpTopic(), QStringLiteral("calendar.chm::/html/UserOptions.htm"));
     }
 
