@@ -312,13 +312,14 @@ void CDayTile::paintTextLines(QPainter &p, const QRect &r, bool selected)
     for (int i = 0; i < layout.shown; ++i) {
         const int h = layout.allotted[static_cast<std::size_t>(i)];
         const QRect box(2, y, r.width() - 4, h);
-        p.setPen(separator);
-        p.drawLine(0, y, r.width() - 1, y);
-        p.drawLine(0, y + h, r.width() - 1, y + h);
-        // Highlighted lines: highlight text on the highlight colour.
+        // Highlighted lines: highlight text on the highlight colour, the
+        // separators drawn over it.
         const bool lit = selected || i == menuLine;
         if (lit)
             p.fillRect(box.intersected(r), palette().color(QPalette::Highlight));
+        p.setPen(separator);
+        p.drawLine(0, y, r.width() - 1, y);
+        p.drawLine(0, y + h, r.width() - 1, y + h);
         p.setPen(lit ? palette().color(QPalette::HighlightedText) : lineColour(lines[static_cast<std::size_t>(i)]));
         p.save();
         p.setClipRect(box.intersected(r));
