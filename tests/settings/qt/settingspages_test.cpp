@@ -2,6 +2,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
@@ -289,6 +290,21 @@ private slots:
         control<QPushButton>(*page, CUsersPage::IdBackup)->click();
         QCOMPARE(messages.texts(), std::vector<std::string>{BackupMessage::SameFolder});
         QCOMPARE(page->statusText(), QStringLiteral("Backup for '(default user)' was unsuccessful."));
+
+        // Cancel in the progress window stops the copy after the file at hand.
+        nextFolder = QString::fromStdString(store.string());
+        test::writeFile(store / "weekly.vdb", "old");
+        dialogAction = [&page](QDialog &d) {
+            auto *progress = page->findChild<QProgressDialog *>(QStringLiteral("backupProgress"));
+            Q_ASSERT(progress);
+            progress->cancel();
+            d.findChild<QPushButton *>(QString::number(CConfirmFileDlg::IdOverwrite))->click();
+            return d.result();
+        };
+        control<QPushButton>(*page, CUsersPage::IdBackup)->click();
+        QCOMPARE(page->statusText(), QStringLiteral("Backup was not successful."));
+        QCOMPARE(test::readFile(store / "yearly.vdb"), test::readFile(user / "yearly.vdb"));
+        QCOMPARE(test::readFile(store / "weekly.vdb"), std::string("old"));
     }
 
     void programsPageExternalPrograms()
