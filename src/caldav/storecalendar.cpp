@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "caldav/icstext.h"
+#include "caldav/linefields.h"
 #include "exchange/icsexport.h"
 #include "exchange/vevent.h"
 #include "platform/clock.h"
@@ -59,42 +60,6 @@ public:
 private:
     std::unordered_map<std::string, int> m_seen;
 };
-
-std::string encodeField(const std::string &s)
-{
-    static const char *hex = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : s) {
-        if (c <= ' ' || c == '%' || c >= 0x7f) {
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        } else {
-            out += char(c);
-        }
-    }
-    return out;
-}
-
-std::optional<std::string> decodeField(const std::string &s)
-{
-    std::string out;
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        if (s[i] != '%') {
-            out += s[i];
-            continue;
-        }
-        if (i + 2 >= s.size())
-            return std::nullopt;
-        try {
-            out += char(std::stoi(s.substr(i + 1, 2), nullptr, 16));
-        } catch (...) {
-            return std::nullopt;
-        }
-        i += 2;
-    }
-    return out;
-}
 
 // Rewrites one store without the occasions of `removed` (own UIDs, counted
 // over the folder so far by `counter`) and with `added` at its end.
@@ -224,7 +189,7 @@ bool StoreCalendar::load()
         std::istringstream in(*bytes);
         std::string own, sync;
         while (in >> own >> sync) {
-            const auto o = decodeField(own), s = decodeField(sync);
+            const auto o = decodeLineField(own), s = decodeLineField(sync);
             if (!o || !s)
                 return false;
             m_syncUidOf[*o] = *s;
@@ -247,7 +212,7 @@ bool StoreCalendar::saveUidTable()
 {
     std::string out;
     for (const auto &[own, sync] : m_syncUidOf)
-        out += encodeField(own) + " " + encodeField(sync) + "\n";
+        out += encodeLineField(own) + " " + encodeLineField(sync) + "\n";
     return writeFileAtomically(m_folder / kSyncUidTableFileName, out);
 }
 

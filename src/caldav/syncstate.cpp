@@ -3,57 +3,13 @@
 #include <sstream>
 #include <vector>
 
+#include "caldav/linefields.h"
 #include "platform/fileio.h"
 
 namespace vt {
 namespace {
 
 constexpr const char *kHeader = "vantorel-caldav-sync 1";
-
-std::string encodeField(const std::string &s)
-{
-    static const char *hex = "0123456789ABCDEF";
-    if (s.empty())
-        return "%"; // an empty field still takes its place on the line
-    std::string out;
-    for (unsigned char c : s) {
-        if (c <= ' ' || c == '%' || c >= 0x7f) {
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        } else {
-            out += char(c);
-        }
-    }
-    return out;
-}
-
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
-std::optional<std::string> decodeField(const std::string &s)
-{
-    if (s == "%")
-        return std::string();
-    std::string out;
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        if (s[i] != '%') {
-            out += s[i];
-            continue;
-        }
-        if (i + 2 >= s.size() || hexValue(s[i + 1]) < 0 || hexValue(s[i + 2]) < 0)
-            return std::nullopt;
-        out += char(hexValue(s[i + 1]) * 16 + hexValue(s[i + 2]));
-        i += 2;
-    }
-    return out;
-}
 
 std::vector<std::string> fields(const std::string &line)
 {
@@ -87,7 +43,7 @@ StateLoad loadSyncState(const std::filesystem::path &file, SyncState &state)
             return StateLoad::Damaged;
         std::vector<std::string> v;
         for (std::size_t i = 1; i < f.size(); ++i) {
-            auto d = decodeField(f[i]);
+            auto d = decodeLineField(f[i]);
             if (!d)
                 return StateLoad::Damaged;
             v.push_back(std::move(*d));
@@ -112,12 +68,12 @@ StateLoad loadSyncState(const std::filesystem::path &file, SyncState &state)
 bool saveSyncState(const std::filesystem::path &file, const SyncState &state)
 {
     std::string out = std::string(kHeader) + "\n";
-    out += "url " + encodeField(state.collectionUrl) + "\n";
-    out += "token " + encodeField(state.syncToken) + "\n";
-    out += "ctag " + encodeField(state.ctag) + "\n";
+    out += "url " + encodeLineField(state.collectionUrl) + "\n";
+    out += "token " + encodeLineField(state.syncToken) + "\n";
+    out += "ctag " + encodeLineField(state.ctag) + "\n";
     for (const auto &[uid, item] : state.items)
-        out += "item " + encodeField(uid) + " " + encodeField(item.href) + " " + encodeField(item.etag) + " " +
-               encodeField(item.hash) + "\n";
+        out += "item " + encodeLineField(uid) + " " + encodeLineField(item.href) + " " + encodeLineField(item.etag) + " " +
+               encodeLineField(item.hash) + "\n";
     out += "end\n";
     return writeFileAtomically(file, out);
 }

@@ -1,23 +1,16 @@
 #include "cli/icscommands.h"
 
-#include <chrono>
 #include <ostream>
 
 #include "cli/cliargs.h"
+#include "cli/runningcalendar.h"
 #include "cli/vtcal.h"
 #include "exchange/icsexport.h"
 #include "exchange/icsimport.h"
 #include "platform/clock.h"
 #include "platform/fileio.h"
-#include "platform/mailbox.h"
 
 namespace vt {
-namespace {
-
-constexpr std::chrono::seconds kReloadTimeout{5};
-
-} // namespace
-
 int runIcsExport(Registry &registry, const CliArgs &args, const std::filesystem::path &userFolder, std::ostream &out,
                  std::ostream &err, const Clock &clock)
 {
@@ -66,7 +59,7 @@ int runIcsImport(Registry &registry, const CliArgs &args, const std::filesystem:
     }
     out << importReport(result);
     if (result.added > 0) // no running calendar is no error
-        (void)sendMessage(kMainWindowTitle, WindowMessage{Msg::Reload, 0, 0}, kReloadTimeout);
+        askRunningCalendarToReload();
     if (!result.ok) {
         err << "vtcal: " << result.error << "\n";
         return ExitCode::Error;

@@ -1,6 +1,5 @@
 #include "cli/synccommand.h"
 
-#include <chrono>
 #include <cstring>
 #include <ostream>
 
@@ -11,17 +10,11 @@
 #include "caldav/syncengine.h"
 #include "caldav/syncstate.h"
 #include "cli/cliargs.h"
+#include "cli/runningcalendar.h"
 #include "cli/vtcal.h"
 #include "platform/codepage.h"
-#include "platform/mailbox.h"
 
 namespace vt {
-namespace {
-
-constexpr std::chrono::seconds kReloadTimeout{5};
-
-} // namespace
-
 int runSync(Registry &registry, const CliArgs &args, const std::string &userName,
             const std::filesystem::path &userFolder, std::ostream &out, std::ostream &err, const Clock &clock)
 {
@@ -75,7 +68,7 @@ int runSync(Registry &registry, const CliArgs &args, const std::string &userName
     for (const auto &line : report.notes)
         out << "note: " << line << "\n";
     if (report.deletedHere + report.downloaded > 0) // no running calendar is no error
-        (void)sendMessage(kMainWindowTitle, WindowMessage{Msg::Reload, 0, 0}, kReloadTimeout);
+        askRunningCalendarToReload();
     if (!report.ok) {
         err << "vtcal: " << report.error << "\n";
         return ExitCode::Error;

@@ -6,7 +6,7 @@ namespace vt {
 namespace {
 
 constexpr const char *kDays[7] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
-constexpr const char *kMonths[12] = {"January", "February", "March",     "April",   "May",      "June",
+constexpr const char *kEnglishMonths[12] = {"January", "February", "March",     "April",   "May",      "June",
                                      "July",    "August",   "September", "October", "November", "December"};
 
 class Formatter {
@@ -48,7 +48,7 @@ private:
 
     void nested(std::string_view format) { m_out += Formatter(m_t).run(format); }
 
-    std::string_view monthName() const { return m_t.month >= 1 && m_t.month <= 12 ? kMonths[m_t.month - 1] : ""; }
+    std::string_view monthName() const { return m_t.month >= 1 && m_t.month <= 12 ? kEnglishMonths[m_t.month - 1] : ""; }
 
     int hour12() const { return m_t.hour % 12 == 0 ? 12 : m_t.hour % 12; }
 

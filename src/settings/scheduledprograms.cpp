@@ -13,12 +13,12 @@
 namespace vt {
 namespace {
 
-namespace Off {
+namespace ScheduleOff {
 constexpr std::size_t Weekdays = 0, DayOfMonth = 1, Hour = 2, Minute = 3, Flags = 4, LastRun = 8, WindowState = 20,
                       ProgramPath = 21, Parameters = 281, Reserved = 541;
 static_assert(ProgramPath + kScheduleTextWidth == Parameters && Parameters + kScheduleTextWidth == Reserved);
 static_assert(Reserved + 3 == ScheduledProgramRecord::kSize);
-} // namespace Off
+} // namespace ScheduleOff
 
 constexpr const char *kDefaultName = "AutoRun.vdb";
 
@@ -44,30 +44,30 @@ bool timePassed(const ScheduledProgramRecord &r, const LocalFields &now)
 void encodeRecord(const ScheduledProgramRecord &r, char *out)
 {
     ByteWriter w(out, ScheduledProgramRecord::kSize);
-    w.u8(Off::Weekdays, r.weekdays);
-    w.u8(Off::DayOfMonth, r.dayOfMonth);
-    w.u8(Off::Hour, r.hour);
-    w.u8(Off::Minute, r.minute);
-    w.u8(Off::Flags, r.flags);
-    encodeDateValue(r.lastRun, out + Off::LastRun);
-    w.u8(Off::WindowState, r.windowState);
-    w.text(Off::ProgramPath, kScheduleTextWidth, r.programPath);
-    w.text(Off::Parameters, kScheduleTextWidth, r.parameters);
+    w.u8(ScheduleOff::Weekdays, r.weekdays);
+    w.u8(ScheduleOff::DayOfMonth, r.dayOfMonth);
+    w.u8(ScheduleOff::Hour, r.hour);
+    w.u8(ScheduleOff::Minute, r.minute);
+    w.u8(ScheduleOff::Flags, r.flags);
+    encodeDateValue(r.lastRun, out + ScheduleOff::LastRun);
+    w.u8(ScheduleOff::WindowState, r.windowState);
+    w.text(ScheduleOff::ProgramPath, kScheduleTextWidth, r.programPath);
+    w.text(ScheduleOff::Parameters, kScheduleTextWidth, r.parameters);
 }
 
 ScheduledProgramRecord decodeScheduledProgramRecord(const char *in)
 {
     const ByteReader b(in);
     ScheduledProgramRecord r;
-    r.weekdays = b.u8(Off::Weekdays);
-    r.dayOfMonth = b.u8(Off::DayOfMonth);
-    r.hour = b.u8(Off::Hour);
-    r.minute = b.u8(Off::Minute);
-    r.flags = b.u8(Off::Flags);
-    r.lastRun = decodeDateValue(in + Off::LastRun);
-    r.windowState = b.u8(Off::WindowState);
-    r.programPath = b.text(Off::ProgramPath, kScheduleTextWidth);
-    r.parameters = b.text(Off::Parameters, kScheduleTextWidth);
+    r.weekdays = b.u8(ScheduleOff::Weekdays);
+    r.dayOfMonth = b.u8(ScheduleOff::DayOfMonth);
+    r.hour = b.u8(ScheduleOff::Hour);
+    r.minute = b.u8(ScheduleOff::Minute);
+    r.flags = b.u8(ScheduleOff::Flags);
+    r.lastRun = decodeDateValue(in + ScheduleOff::LastRun);
+    r.windowState = b.u8(ScheduleOff::WindowState);
+    r.programPath = b.text(ScheduleOff::ProgramPath, kScheduleTextWidth);
+    r.parameters = b.text(ScheduleOff::Parameters, kScheduleTextWidth);
     return r;
 }
 

@@ -19,7 +19,7 @@ static_assert(Name + NameWidth == Color);
 static_assert(Reserved + 7 == CategoryRecord::kSize);
 } // namespace Cat
 
-constexpr std::size_t kSize = CategoryRecord::kSize;
+constexpr std::size_t kCategorySize = CategoryRecord::kSize;
 
 std::filesystem::path categoryPath(const std::filesystem::path &folder)
 {
@@ -28,7 +28,7 @@ std::filesystem::path categoryPath(const std::filesystem::path &folder)
 
 std::vector<CategoryRecord> readCategories(const std::filesystem::path &folder)
 {
-    const auto bytes = readRecordFile(categoryPath(folder), kSize);
+    const auto bytes = readRecordFile(categoryPath(folder), kCategorySize);
     if (!bytes)
         return {};
     return decodeAll<CategoryRecord>(*bytes, decodeCategoryRecord);
@@ -79,7 +79,7 @@ std::optional<char> nextCustomCode(const std::vector<CategoryRecord> &records)
 
 void encodeRecord(const CategoryRecord &r, char *out)
 {
-    ByteWriter w(out, kSize);
+    ByteWriter w(out, kCategorySize);
     w.u8(Cat::Code, static_cast<std::uint8_t>(r.code));
     w.text(Cat::Name, Cat::NameWidth, std::string_view(r.name).substr(0, kCategoryNameMax));
     w.u32(Cat::Color, r.color);
@@ -166,7 +166,7 @@ std::vector<CustomCategoryEntry> listCustomCategories(const std::filesystem::pat
     const auto records = readCategories(folder);
     for (std::size_t i = 0; i < records.size(); ++i) {
         if (records[i].deleted != 1)
-            out.push_back({static_cast<std::int64_t>(i * kSize), records[i]});
+            out.push_back({static_cast<std::int64_t>(i * kCategorySize), records[i]});
     }
     return out;
 }
@@ -178,15 +178,15 @@ DbResult saveCustomCategory(const std::filesystem::path &folder, std::int64_t of
     record.name = name.substr(0, kCategoryNameMax);
     record.color = color;
     const char *refusal = nullptr;
-    const auto result = updateRecordFile(categoryPath(folder), kSize, false, [&](std::string &bytes) {
+    const auto result = updateRecordFile(categoryPath(folder), kCategorySize, false, [&](std::string &bytes) {
         if (offset >= 0) {
-            if (!holdsRecordAt(bytes.size(), offset, kSize)) {
+            if (!holdsRecordAt(bytes.size(), offset, kCategorySize)) {
                 refusal = CategoryMessage::CouldNotAdd;
                 return false;
             }
             const auto at = static_cast<std::size_t>(offset);
             record.code = decodeCategoryRecord(bytes.data() + at).code;
-            bytes.replace(at, kSize, encodeToBytes(record));
+            bytes.replace(at, kCategorySize, encodeToBytes(record));
             return true;
         }
         const auto records = decodeAll<CategoryRecord>(bytes, decodeCategoryRecord);
@@ -223,8 +223,8 @@ CustomCategoryRead readCustomCategory(const std::filesystem::path &folder, std::
         out.result = DbResult::failure();
         return out;
     }
-    const auto raw = offset >= 0 ? readAt(fd.get(), offset, kSize) : std::nullopt;
-    if (!raw || raw->size() != kSize) {
+    const auto raw = offset >= 0 ? readAt(fd.get(), offset, kCategorySize) : std::nullopt;
+    if (!raw || raw->size() != kCategorySize) {
         out.result = DbResult::failure(CategoryMessage::NotFound);
         return out;
     }
@@ -235,8 +235,8 @@ CustomCategoryRead readCustomCategory(const std::filesystem::path &folder, std::
 
 DbResult deleteCustomCategory(const std::filesystem::path &folder, std::int64_t offset)
 {
-    const auto result = updateRecordFile(categoryPath(folder), kSize, true, [&](std::string &bytes) {
-        if (!holdsRecordAt(bytes.size(), offset, kSize))
+    const auto result = updateRecordFile(categoryPath(folder), kCategorySize, true, [&](std::string &bytes) {
+        if (!holdsRecordAt(bytes.size(), offset, kCategorySize))
             return false;
         // Only the deleted byte changes; the rest of the record is kept as stored.
         bytes[static_cast<std::size_t>(offset) + Cat::Deleted] = 1;

@@ -18,7 +18,7 @@ static_assert(Name + NameWidth == ImagePath && ImagePath + ImagePathWidth == Res
 static_assert(Day + 2 == CustomHolidayRecord::kSize);
 } // namespace Hol
 
-constexpr std::size_t kSize = CustomHolidayRecord::kSize;
+constexpr std::size_t kHolidaySize = CustomHolidayRecord::kSize;
 
 std::filesystem::path holidayPath(const std::filesystem::path &folder)
 {
@@ -34,7 +34,7 @@ std::string_view cut(std::string_view s, std::size_t width)
 
 void encodeRecord(const CustomHolidayRecord &r, char *out)
 {
-    ByteWriter w(out, kSize);
+    ByteWriter w(out, kHolidaySize);
     w.text(Hol::Name, Hol::NameWidth, cut(r.name, kHolidayNameMax));
     w.text(Hol::ImagePath, Hol::ImagePathWidth, cut(r.imagePath, kHolidayImagePathMax));
     w.i16(Hol::Month, r.month);
@@ -60,10 +60,10 @@ std::string customHolidayText(const CustomHolidayRecord &r)
 std::vector<CustomHolidayEntry> listCustomHolidays(const std::filesystem::path &folder)
 {
     std::vector<CustomHolidayEntry> out;
-    const auto bytes = readRecordFile(holidayPath(folder), kSize);
+    const auto bytes = readRecordFile(holidayPath(folder), kHolidaySize);
     if (!bytes)
         return out;
-    for (const RecordAt r : recordsOf(*bytes, kSize)) {
+    for (const RecordAt r : recordsOf(*bytes, kHolidaySize)) {
         if (out.size() == kMaxCustomHolidays)
             break;
         out.push_back({customHolidayText(decodeCustomHolidayRecord(r.data())), std::int64_t(r.offset)});
@@ -94,9 +94,9 @@ DbResult saveCustomHoliday(const std::filesystem::path &folder, std::int64_t off
     record.imagePath = cut(imagePath, kHolidayImagePathMax);
     record.month = static_cast<std::int16_t>(month);
     record.day = static_cast<std::int16_t>(day);
-    const auto result = updateRecordFile(path, kSize, false, [&](std::string &bytes) {
-        if (holdsRecordAt(bytes.size(), offset, kSize))
-            bytes.replace(static_cast<std::size_t>(offset), kSize, encodeToBytes(record));
+    const auto result = updateRecordFile(path, kHolidaySize, false, [&](std::string &bytes) {
+        if (holdsRecordAt(bytes.size(), offset, kHolidaySize))
+            bytes.replace(static_cast<std::size_t>(offset), kHolidaySize, encodeToBytes(record));
         else
             bytes += encodeToBytes(record);
         return true;
@@ -108,8 +108,8 @@ CustomHolidayRead readCustomHoliday(const std::filesystem::path &folder, std::in
 {
     CustomHolidayRead out;
     UniqueFd fd = openFile(holidayPath(folder), O_RDONLY);
-    const auto raw = fd && offset >= 0 ? readAt(fd.get(), offset, kSize) : std::nullopt;
-    if (!raw || raw->size() != kSize) {
+    const auto raw = fd && offset >= 0 ? readAt(fd.get(), offset, kHolidaySize) : std::nullopt;
+    if (!raw || raw->size() != kHolidaySize) {
         out.result = DbResult::failure(HolidayMessage::CouldNotEdit);
         return out;
     }
@@ -121,11 +121,11 @@ CustomHolidayRead readCustomHoliday(const std::filesystem::path &folder, std::in
 DbResult deleteCustomHoliday(const std::filesystem::path &folder, std::string_view listText)
 {
     int removed = 0;
-    const auto result = updateRecordFile(holidayPath(folder), kSize, true, [&](std::string &bytes) {
+    const auto result = updateRecordFile(holidayPath(folder), kHolidaySize, true, [&](std::string &bytes) {
         // The list shows the first 365 records; the entry is found among them.
-        for (std::size_t off = 0, n = 0; off + kSize <= bytes.size() && n < kMaxCustomHolidays; off += kSize, ++n) {
+        for (std::size_t off = 0, n = 0; off + kHolidaySize <= bytes.size() && n < kMaxCustomHolidays; off += kHolidaySize, ++n) {
             if (customHolidayText(decodeCustomHolidayRecord(bytes.data() + off)) == listText) {
-                bytes.erase(off, kSize);
+                bytes.erase(off, kHolidaySize);
                 removed = 1;
                 return true;
             }
@@ -140,10 +140,10 @@ DbResult deleteCustomHoliday(const std::filesystem::path &folder, std::string_vi
 std::vector<CustomHolidayRecord> readCustomHolidays(const std::filesystem::path &folder)
 {
     std::vector<CustomHolidayRecord> out;
-    const auto bytes = readRecordFile(holidayPath(folder), kSize);
+    const auto bytes = readRecordFile(holidayPath(folder), kHolidaySize);
     if (!bytes)
         return out;
-    for (const RecordAt r : recordsOf(*bytes, kSize))
+    for (const RecordAt r : recordsOf(*bytes, kHolidaySize))
         out.push_back(decodeCustomHolidayRecord(r.data()));
     return out;
 }

@@ -17,4 +17,12 @@ void tellUser(std::string_view text, MsgIcon icon = MsgIcon::Warning);
 // accessible name, the way every dialog of the program names its controls.
 void nameControl(QWidget *control, int id, const QString &accessibleName);
 
+// nameControl for a control being built, handing it back.
+template <typename W>
+W *named(W *control, int id, const QString &accessibleName)
+{
+    nameControl(control, id, accessibleName);
+    return control;
+}
+
 } // namespace vt

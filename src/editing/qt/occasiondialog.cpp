@@ -17,6 +17,8 @@
 #include <QTimeEdit>
 #include <QVBoxLayout>
 
+#include "editing/qt/dialogtext.h"
+#include "editing/qt/savetobox.h"
 #include "platform/messagebox.h"
 #include "platform/qt/qtstrings.h"
 #include "rules/formats.h"
@@ -27,20 +29,10 @@
 namespace vt {
 namespace {
 
-constexpr int kUserRole = Qt::UserRole;       // shared-folder id
-constexpr int kIsUserRole = Qt::UserRole + 1; // the user folder
 
 QString idName(int id)
 {
     return QString::number(id);
-}
-
-template <typename W>
-W *named(W *w, int id, const QString &accessible)
-{
-    w->setObjectName(idName(id));
-    w->setAccessibleName(accessible);
-    return w;
 }
 
 QDate pickerDate(int year, int month, int day)
@@ -201,10 +193,7 @@ void COccasionDialog::build()
     connect(m_occur, &QComboBox::activated, this, [this] { occurChanged(); });
     connect(m_custom, &QComboBox::currentIndexChanged, this, [this] { updateMessageColour(); });
     connect(m_saveTo, &QComboBox::activated, this, [this] {
-        const auto index =
-            m_saveTo->currentData(kIsUserRole).toBool()
-                ? std::optional<int>(0)
-                : m_ctx.formEnv(m_form.shownYear()).folders.indexOfId(m_saveTo->currentData(kUserRole).toInt());
+        const auto index = chosenFolderIndex(m_saveTo, m_ctx.formEnv(m_form.shownYear()).folders);
         fillCustomList(index.value_or(0), 0);
     });
     connect(m_years, &QLineEdit::editingFinished, this, [this] { yearsLeft(); });
@@ -232,18 +221,7 @@ void COccasionDialog::fill()
         m_date->hide();
         m_dateLabel->hide();
     }
-    for (const FolderChoice &c : m_form.saveToChoices()) {
-        m_saveTo->addItem(fromCp1252(c.label));
-        m_saveTo->setItemData(m_saveTo->count() - 1, c.sharedId, kUserRole);
-        m_saveTo->setItemData(m_saveTo->count() - 1, c.index == 0, kIsUserRole);
-        if (c.index == in.saveToIndex)
-            m_saveTo->setCurrentIndex(m_saveTo->count() - 1);
-    }
-    const bool several = m_saveTo->count() > 1;
-    m_saveTo->setVisible(several);
-    m_saveToLabel->setVisible(several);
-    m_saveTo->setEnabled(m_form.saveToEnabled());
-    m_saveToLabel->setEnabled(m_form.saveToEnabled());
+    fillSaveToBox(m_saveTo, m_saveToLabel, m_form.saveToChoices(), in.saveToIndex, m_form.saveToEnabled());
     m_radios[static_cast<std::size_t>(in.categoryRadio)]->setChecked(true);
     m_years->setText(QString::fromStdString(in.years));
     m_previousYears = in.years;
@@ -288,9 +266,7 @@ OccasionInput COccasionDialog::input() const
     in.unit = static_cast<AdvanceUnit>(std::max(0, m_unit->currentIndex()));
     in.occur = std::max(0, m_occur->currentIndex());
     const FolderSet folders = FolderSet::fromConfig(m_ctx.config);
-    in.saveToIndex = m_saveTo->currentData(kIsUserRole).toBool()
-                         ? 0
-                         : folders.indexOfId(m_saveTo->currentData(kUserRole).toInt()).value_or(-1);
+    in.saveToIndex = chosenFolderIndex(m_saveTo, folders).value_or(-1);
     in.categoryRadio = std::max(0, m_categories->checkedId());
     in.customCode = m_custom->currentIndex() >= 0 ? static_cast<char>(m_custom->currentData().toInt()) : 0;
     in.years = m_years->text().toStdString();

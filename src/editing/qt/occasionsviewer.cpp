@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "editing/qt/dialogtext.h"
 #include "editing/qt/occasiondialog.h"
 #include "platform/localtime.h"
 #include "platform/messagebox.h"
@@ -16,18 +17,6 @@
 #include "settings/qt/qtfonts.h"
 
 namespace vt {
-namespace {
-
-template <typename W>
-W *named(W *w, int id, const QString &accessible)
-{
-    w->setObjectName(QString::number(id));
-    w->setAccessibleName(accessible);
-    return w;
-}
-
-} // namespace
-
 COccasionsViewer::COccasionsViewer(const EditingContext &context, ViewerQuery query, const QString &caption,
                                    bool fromTile, std::function<bool()> todayListsVisible, QWidget *parent)
     : QDialog(parent), m_ctx(context), m_query(query), m_fromTile(fromTile),

@@ -17,6 +17,8 @@
 #include <QTimeEdit>
 #include <QVBoxLayout>
 
+#include "editing/qt/dialogtext.h"
+#include "editing/qt/savetobox.h"
 #include "display/colourstore.h"
 #include "platform/messagebox.h"
 #include "platform/qt/qtstrings.h"
@@ -28,16 +30,6 @@
 namespace vt {
 namespace {
 
-constexpr int kIdRole = Qt::UserRole;
-constexpr int kIsUserRole = Qt::UserRole + 1;
-
-template <typename W>
-W *named(W *w, int id, const QString &accessible)
-{
-    w->setObjectName(QString::number(id));
-    w->setAccessibleName(accessible);
-    return w;
-}
 
 QDate toQDate(const CalendarDay &d)
 {
@@ -217,9 +209,7 @@ void CRecurringOccasionDialog::build()
     connect(m_custom, &QComboBox::currentIndexChanged, this, [this] { updateMessageColour(); });
     connect(m_saveTo, &QComboBox::activated, this, [this] {
         const FolderSet folders = FolderSet::fromConfig(m_ctx.config);
-        const int index = m_saveTo->currentData(kIsUserRole).toBool()
-                              ? 0
-                              : folders.indexOfId(m_saveTo->currentData(kIdRole).toInt()).value_or(0);
+        const int index = chosenFolderIndex(m_saveTo, folders).value_or(0);
         fillCustomList(index, 0);
     });
     connect(m_chooseColour, &QPushButton::clicked, this, [this] {
@@ -258,18 +248,7 @@ void CRecurringOccasionDialog::fill()
     m_ruleRadios[static_cast<std::size_t>(in.rule)]->setChecked(true);
     m_every->setText(QString::fromStdString(in.every));
     m_everyUnit->setCurrentIndex(in.unit);
-    for (const FolderChoice &c : m_form.saveToChoices()) {
-        m_saveTo->addItem(fromCp1252(c.label));
-        m_saveTo->setItemData(m_saveTo->count() - 1, c.sharedId, kIdRole);
-        m_saveTo->setItemData(m_saveTo->count() - 1, c.index == 0, kIsUserRole);
-        if (c.index == in.saveToIndex)
-            m_saveTo->setCurrentIndex(m_saveTo->count() - 1);
-    }
-    const bool several = m_saveTo->count() > 1;
-    m_saveTo->setVisible(several);
-    m_saveToLabel->setVisible(several);
-    m_saveTo->setEnabled(m_form.saveToEnabled());
-    m_saveToLabel->setEnabled(m_form.saveToEnabled());
+    fillSaveToBox(m_saveTo, m_saveToLabel, m_form.saveToChoices(), in.saveToIndex, m_form.saveToEnabled());
     fillCustomList(in.saveToIndex, in.customCode);
     std::optional<std::uint32_t> stored;
     if (m_form.editing()) {
@@ -318,9 +297,7 @@ RecurringInput CRecurringOccasionDialog::input() const
     in.every = m_every->text().toStdString();
     in.unit = std::max(0, m_everyUnit->currentIndex());
     const FolderSet folders = FolderSet::fromConfig(m_ctx.config);
-    in.saveToIndex = m_saveTo->currentData(kIsUserRole).toBool()
-                         ? 0
-                         : folders.indexOfId(m_saveTo->currentData(kIdRole).toInt()).value_or(-1);
+    in.saveToIndex = chosenFolderIndex(m_saveTo, folders).value_or(-1);
     return in;
 }
 

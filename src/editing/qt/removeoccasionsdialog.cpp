@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "editing/qt/dialogtext.h"
 #include "platform/messagebox.h"
 #include "platform/qt/qtstrings.h"
 #include "rules/formats.h"
@@ -12,18 +13,6 @@
 #include "settings/configuration.h"
 
 namespace vt {
-namespace {
-
-template <typename W>
-W *named(W *w, int id, const QString &accessible)
-{
-    w->setObjectName(QString::number(id));
-    w->setAccessibleName(accessible);
-    return w;
-}
-
-} // namespace
-
 CRemoveOccasionsDialog::CRemoveOccasionsDialog(const EditingContext &context, int year, int month, int day,
                                                RemoveChoice chosen, QWidget *parent)
     : QDialog(parent), m_ctx(context), m_year(year)
