@@ -28,6 +28,35 @@ PrintResult printOnDevice(QPagedPaintDevice &device,
     return {};
 }
 
+PrintResult printTextRows(QPagedPaintDevice &device, const std::vector<QStringList> &rows)
+{
+    return printOnDevice(device, [&](QPainter &p, const std::function<bool()> &newPage) {
+        const QFontMetrics fm = p.fontMetrics();
+        const int lineHeight = fm.height() + fm.leading();
+        if (lineHeight <= 0)
+            return false;
+        const int capacity = device.height() / lineHeight;
+        const int width = device.width();
+        int line = 1;
+        for (const QStringList &row : rows) {
+            if (line >= capacity) {
+                if (!newPage())
+                    return false;
+                line = 1;
+            }
+            const int columns = std::max<qsizetype>(1, row.size());
+            for (int c = 0; c < row.size(); ++c) {
+                const QRect cell(c * width / columns, line * lineHeight, width / columns - fm.averageCharWidth(),
+                                 lineHeight);
+                p.drawText(cell, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
+                           fm.elidedText(row[c], Qt::ElideRight, cell.width()));
+            }
+            ++line;
+        }
+        return true;
+    });
+}
+
 void stretchToWidth(QFont &font, int width)
 {
     if (width <= 0)

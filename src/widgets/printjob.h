@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <string>
+#include <vector>
 
 class QFont;
 class QPagedPaintDevice;
@@ -34,6 +36,13 @@ struct PrintResult {
 // beginning document."; one that cannot be finished, "Unsuccessful print.".
 PrintResult printOnDevice(QPagedPaintDevice &device,
                           const std::function<bool(QPainter &painter, const std::function<bool()> &newPage)> &paint);
+
+// A list page on paper in the device's default font: one row per line,
+// starting one line down, the line height being the font's height plus its
+// leading; a row of several texts shares the width equally among them, a
+// row of one text spans it. When the page's lines are used up (its height
+// over the line height) a new page begins.
+PrintResult printTextRows(QPagedPaintDevice &device, const std::vector<QStringList> &rows);
 
 // A font's average character width set to `width` pixels (the width of a
 // Windows font) by stretching it; a width of 0 leaves it.
