@@ -57,8 +57,7 @@ void printListPage(CCalendarSheet &sheet, QWidget *page, const PrintAsks &asks)
         report(todo->print(printer));
 }
 
-void printMonth(CCalendarSheet &sheet, CCalendarTemplate &page, Registry &registry, const PrintAsks &asks,
-                bool preview)
+void printMonth(CCalendarSheet &sheet, CCalendarTemplate &page, Registry &registry, const PrintAsks &asks, bool preview)
 {
     // Checked before any dialog: a page that is not laid out has nothing
     // to scale from.
@@ -157,9 +156,8 @@ void wirePrinting(CCalendarSheet &sheet, CMainFrame &frame, Registry &registry)
     const QList<QAction *> items = file->actions();
     const qsizetype at = items.indexOf(sheet.menuAction(CCalendarSheet::MenuPrint));
     file->insertAction(at >= 0 && at + 1 < items.size() ? items[at + 1] : nullptr, preview);
-    QObject::connect(file, &QMenu::aboutToShow, preview, [over, preview] {
-        preview->setEnabled(over && over->activeMonthPage() != nullptr);
-    });
+    QObject::connect(file, &QMenu::aboutToShow, preview,
+                     [over, preview] { preview->setEnabled(over && over->activeMonthPage() != nullptr); });
     QObject::connect(preview, &QAction::triggered, &sheet, [over, &registry] {
         if (over)
             printActivePage(*over, registry, standardPrintAsks(), true);

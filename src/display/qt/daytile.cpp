@@ -240,8 +240,7 @@ void CDayTile::printTo(QPainter &p, const QRect &paper, const PrintOptions &opti
     m_settings.showHolidayImages = options.printHolidayPictures;
     m_settings.showHolidayNames = options.printHolidayNames;
     const QFontInfo screenFont(screenSettings.tileFont);
-    m_settings.tileFont.setPixelSize(
-        std::max(1, tileFontOnPaper(screenFont.pixelSize(), options.printSize, dpiY)));
+    m_settings.tileFont.setPixelSize(std::max(1, tileFontOnPaper(screenFont.pixelSize(), options.printSize, dpiY)));
     const HolidayMark &mark = m_content.mark;
     if (mark.pictureId == PictureId::NoPicture && !mark.imagePath.empty() && !m_custom.isLoaded())
         m_custom.adopt(mark.imagePath, decodePictureFile(mark.imagePath, LoadedPicture::kMaxFileBytes));

@@ -219,7 +219,8 @@ void DayViewTable::printTo(QPainter &p, const QRect &paper, int day, const Print
     const int h = paper.height();
     p.setClipRect(QRect(0, 0, w, h));
     QFont font = m_settings.tileFont;
-    font.setPixelSize(std::max(1, tileFontOnPaper(QFontInfo(m_settings.tileFont).pixelSize(), options.printSize, dpiY)));
+    font.setPixelSize(
+        std::max(1, tileFontOnPaper(QFontInfo(m_settings.tileFont).pixelSize(), options.printSize, dpiY)));
     p.setFont(font);
     const QFontMetrics fm(font);
     // On paper the headings sit on the page itself, over a line.

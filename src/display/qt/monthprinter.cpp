@@ -45,9 +45,9 @@ void paintWallpaperBehind(QPainter &p, const CCalendarTemplate &page, const Pape
     if (!context.wallpaperOn() || !picture.isLoaded() || picture.image().isNull())
         return;
     const QImage &image = picture.image();
-    const PrintedWallpaper placed =
-        printedWallpaper(wallpaperModeFor(context.config().record.WallpaperPosition), scale, page.width(),
-                         page.height(), titleHeight, image.width(), image.height());
+    const PrintedWallpaper placed = printedWallpaper(wallpaperModeFor(context.config().record.WallpaperPosition), scale,
+                                                     page.width(), page.height(), titleHeight, image.width(),
+                                                     image.height());
     p.save();
     if (placed.clip)
         p.setClipRect(toQRect(*placed.clip));
@@ -123,7 +123,8 @@ void paintMonthPage(QPainter &p, const CCalendarTemplate &page, const MonthPrint
             if (o.printSize < 100)
                 caption = caption.left(1);
             const PaperRect tile = tileOnPaper(columns[i]);
-            const PaperPoint at = captionPosition(tile, captionMetrics.horizontalAdvance(caption), captionMetrics.height());
+            const PaperPoint at = captionPosition(tile, captionMetrics.horizontalAdvance(caption),
+                                                  captionMetrics.height());
             p.save();
             p.setClipRect(QRect(0, 0, tile.right, tile.bottom));
             p.drawText(QRect(at.x, at.y, captionMetrics.horizontalAdvance(caption) + 1, captionMetrics.height()),
@@ -142,9 +143,9 @@ void paintMonthPage(QPainter &p, const CCalendarTemplate &page, const MonthPrint
     const WeekNumberStrip *strip = page.weekNumbers();
     if (record.ShowWeekNumbers == 1 && strip->isVisibleTo(&page)) {
         const PaperRect firstOnPage = onPage(page.tile(kFirstTileId)->geometry());
-        const PaperRect frame =
-            weekStripRect(scale, onPage(strip->geometry()), tileOnPaper(kFirstTileId),
-                          tileCentringOffset(scale, firstOnPage), captionMetrics.horizontalAdvance(QStringLiteral("52")));
+        const PaperRect frame = weekStripRect(scale, onPage(strip->geometry()), tileOnPaper(kFirstTileId),
+                                              tileCentringOffset(scale, firstOnPage),
+                                              captionMetrics.horizontalAdvance(QStringLiteral("52")));
         const QRect box = toQRect(frame);
         p.setPen(QColor(Qt::black));
         p.setBrush(Qt::NoBrush);
