@@ -103,13 +103,11 @@ PrintAsks standardPrintAsks()
 {
     PrintAsks asks;
     asks.options = [](CPrintDialogEx &dialog) { return dialog.exec() == QDialog::Accepted; };
-    asks.printer = [](QPrinter &printer, QWidget *parent, bool listPage) {
+    asks.printer = [](QPrinter &printer, QWidget *parent, bool) {
         QPrintDialog dialog(&printer, parent);
         dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
         dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
         dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
-        if (listPage)
-            dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
         return dialog.exec() == QDialog::Accepted;
     };
     asks.preview = [](QPrinter &printer, QWidget *parent, const std::function<void(QPrinter *)> &paint) {

@@ -18,8 +18,10 @@ struct PrintAsks {
     // The month's "Print" options.
     std::function<bool(CPrintDialogEx &dialog)> options;
     // The standard print dialog over `printer` (the month's orientation
-    // already set); `listPage` for the Recurring Events and To-do pages,
-    // which print no page ranges or selections.
+    // already set), without page ranges or selections; `listPage` for the
+    // Recurring Events and To-do pages. Printing to a PDF file stays
+    // offered for every page, so a computer without a printer can still
+    // print.
     std::function<bool(QPrinter &printer, QWidget *parent, bool listPage)> printer;
     // The preview of the month over `printer`; `paint` draws it.
     std::function<void(QPrinter &printer, QWidget *parent, const std::function<void(QPrinter *)> &paint)> preview;

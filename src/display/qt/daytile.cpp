@@ -266,9 +266,13 @@ void CDayTile::printTo(QPainter &p, const QRect &paper, const PrintOptions &opti
         m_lineCut.assign(m_content.lines.size(), false);
         paintTextLines(p, r);
     }
+    // The frame as wide on paper as a screen pixel is.
     p.setBrush(Qt::NoBrush);
-    p.setPen(QColor(Qt::black));
-    p.drawRect(r.adjusted(0, 0, -1, -1));
+    QPen frame(QColor(Qt::black));
+    frame.setWidthF(std::max(1.0, m_printScale));
+    frame.setJoinStyle(Qt::MiterJoin);
+    p.setPen(frame);
+    p.drawRect(QRectF(r).adjusted(frame.widthF() / 2, frame.widthF() / 2, -frame.widthF() / 2, -frame.widthF() / 2));
     p.restore();
 
     m_printScale = 1.0;

@@ -147,7 +147,9 @@ void paintMonthPage(QPainter &p, const CCalendarTemplate &page, const MonthPrint
                                               tileCentringOffset(scale, firstOnPage),
                                               captionMetrics.horizontalAdvance(QStringLiteral("52")));
         const QRect box = toQRect(frame);
-        p.setPen(QColor(Qt::black));
+        QPen edge(QColor(Qt::black));
+        edge.setWidthF(std::max(1.0, tileFontOnPaper(1000, o.printSize, dpi) / 1000.0));
+        p.setPen(edge);
         p.setBrush(Qt::NoBrush);
         p.drawRect(box.adjusted(0, 0, -1, -1));
         p.setPen(text);
