@@ -135,12 +135,12 @@ void printActivePage(CCalendarSheet &sheet, Registry &registry, const PrintAsks 
         printListPage(sheet, sheet.todoPage(), asks);
 }
 
-void wirePrinting(CCalendarSheet &sheet, CMainFrame &frame, Registry &registry)
+void wirePrinting(CCalendarSheet &sheet, CMainFrame &frame, Registry &registry, PrintAsks asks)
 {
     QPointer<CCalendarSheet> over(&sheet);
-    QObject::connect(&frame, &CMainFrame::windowCommand, &sheet, [over, &registry](int id) {
+    QObject::connect(&frame, &CMainFrame::windowCommand, &sheet, [over, &registry, asks](int id) {
         if (id == FrameCmd::Print && over && over->isVisible())
-            printActivePage(*over, registry, standardPrintAsks());
+            printActivePage(*over, registry, asks);
     });
     frame.setWindowCommandAvailable(FrameCmd::Print, true);
     if (QAction *print = sheet.menuAction(CCalendarSheet::MenuPrint))
@@ -156,9 +156,9 @@ void wirePrinting(CCalendarSheet &sheet, CMainFrame &frame, Registry &registry)
     file->insertAction(at >= 0 && at + 1 < items.size() ? items[at + 1] : nullptr, preview);
     QObject::connect(file, &QMenu::aboutToShow, preview,
                      [over, preview] { preview->setEnabled(over && over->activeMonthPage() != nullptr); });
-    QObject::connect(preview, &QAction::triggered, &sheet, [over, &registry] {
+    QObject::connect(preview, &QAction::triggered, &sheet, [over, &registry, asks] {
         if (over)
-            printActivePage(*over, registry, standardPrintAsks(), true);
+            printActivePage(*over, registry, asks, true);
     });
 }
 

@@ -41,6 +41,6 @@ void printActivePage(CCalendarSheet &sheet, Registry &registry, const PrintAsks 
 // The calendar window's "&Print" (Ctrl+P) and the tray's print entry, both
 // FrameCmd::Print from the frame, print the page the window shows; "Print
 // Pre&view" beside "&Print" shows a month before it goes to paper.
-void wirePrinting(CCalendarSheet &sheet, CMainFrame &frame, Registry &registry);
+void wirePrinting(CCalendarSheet &sheet, CMainFrame &frame, Registry &registry, PrintAsks asks = standardPrintAsks());
 
 } // namespace vt

@@ -1,6 +1,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QMenu>
 #include <QPrinter>
 #include <QProcess>
 #include <QTreeWidget>
@@ -11,6 +12,8 @@
 #include "display/qt/commentedit.h"
 #include "display/qt/dayviewtable.h"
 #include "display/qt/printdialogex.h"
+#include "notify/framemessages.h"
+#include "notify/qt/mainframe.h"
 #include "pages/qt/recurringdlg.h"
 #include "pages/qt/todolistdlg.h"
 #include "pages/todolist.h"
@@ -18,6 +21,7 @@
 #include "platform/localtime.h"
 #include "platform/messagebox.h"
 #include "platform/registry.h"
+#include "platform/sound.h"
 #include "settings/configuration.h"
 #include "shell/printwiring.h"
 #include "store/events.h"
@@ -154,6 +158,40 @@ private slots:
         QVERIFY(!bare.contains(page->caption(0)->text().trimmed()));
         QCOMPARE(registry->queryDWord(RegRoot::User, "Software\\Marrowind\\Vantorel Calendar\\PrintDlgEx", "Ratio"),
                  std::optional<std::uint32_t>(2));
+    }
+
+    void frameAndMenuPrintTheShownPage()
+    {
+        SilentSoundPlayer sound;
+        CMainFrame frame(CMainFrame::Services{clock, *registry, *config, sound});
+        QVERIFY(frame.create());
+        auto sheet = makeSheet();
+        const QString pdf = pdfPath("frame.pdf");
+        QString previewed;
+        PrintAsks asks = toPdf(pdf);
+        asks.preview = [&](QPrinter &printer, QWidget *, const std::function<void(QPrinter *)> &paint) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(pdfPath("preview.pdf"));
+            paint(&printer);
+            previewed = pdfText(pdfPath("preview.pdf"));
+        };
+        wirePrinting(*sheet, frame, *registry, asks);
+
+        // "&Print" is offered, "Print Pre&view" right after it.
+        QAction *print = sheet->menuAction(CCalendarSheet::MenuPrint);
+        QVERIFY(print->isEnabled());
+        const QList<QAction *> file = sheet->fileMenu()->actions();
+        const qsizetype at = file.indexOf(print);
+        QVERIFY(at >= 0 && at + 1 < file.size());
+        QAction *preview = file[at + 1];
+        QCOMPARE(preview->data().toInt(), kMenuPrintPreview);
+
+        // The tray's print entry and Ctrl+P reach the frame as FrameCmd::Print.
+        frame.runMenuCommand(FrameCmd::Print);
+        QVERIFY2(pdfText(pdf).contains(QStringLiteral("March 2005")), qPrintable(pdfText(pdf)));
+        preview->trigger();
+        QVERIFY(previewed.contains(QStringLiteral("March 2005")));
+        QVERIFY(messages.texts().empty());
     }
 
     void dayViewPrintsTheDay()
