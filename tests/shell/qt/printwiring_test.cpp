@@ -160,6 +160,40 @@ private slots:
                  std::optional<std::uint32_t>(2));
     }
 
+    void bottomRightTitleOverTheWallpaper()
+    {
+        const std::filesystem::path picture = root->path() / "paper.png";
+        QImage image(40, 30, QImage::Format_RGB32);
+        image.fill(QColor(0xCC, 0xEE, 0xFF));
+        QVERIFY(image.save(QString::fromStdString(picture.string())));
+        config->record.WallpaperOn = 1;
+        config->record.WallpaperPosition = 1; // tiled
+        config->record.WallpaperPath = picture.string();
+        auto sheet = makeSheet();
+        const auto imageCount = [](const QString &pdf) {
+            QProcess images;
+            images.start(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf});
+            images.waitForFinished(30000);
+            return QString::fromUtf8(images.readAllStandardOutput()).count(QLatin1Char('\n'));
+        };
+        const auto printWith = [&](const char *name, bool background) {
+            const QString pdf = pdfPath(name);
+            printActivePage(*sheet, *registry, toPdf(pdf, [background](CPrintDialogEx &d) {
+                QVERIFY(d.check(CPrintDialogEx::IdBackground)->isEnabled());
+                d.check(CPrintDialogEx::IdBackground)->setChecked(background);
+                d.positionBox()->setCurrentIndex(1);
+            }));
+            return pdf;
+        };
+        const QString with = printWith("wallpaper.pdf", true);
+        const QString without = printWith("plain.pdf", false);
+        QVERIFY(messages.texts().empty());
+        QVERIFY(pdfText(with).contains(QStringLiteral("March 2005")));
+        // The holiday pictures are in both; the wallpaper's copies only in one.
+        QVERIFY2(imageCount(with) > imageCount(without),
+                 qPrintable(QStringLiteral("%1 %2").arg(imageCount(with)).arg(imageCount(without))));
+    }
+
     void frameAndMenuPrintTheShownPage()
     {
         SilentSoundPlayer sound;
