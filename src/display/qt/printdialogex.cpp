@@ -146,14 +146,7 @@ void CPrintDialogEx::accept()
     stored.comments = on(IdComments);
     stored.monthTitle = on(IdMonthTitle) ? m_position->currentIndex() + 1 : 0;
 
-    m_options.printSize = m_size->currentData().toInt();
-    m_options.stretchToPage = stored.stretch != 0;
-    m_options.printOccasions = stored.occasions != 0;
-    m_options.printHolidayNames = stored.holidayNames != 0;
-    m_options.printHolidayPictures = stored.holidayPictures != 0;
-    m_options.titleIncludesYear = stored.year != 0;
-    m_options.printMonthComments = stored.comments != 0;
-    m_options.monthTitlePosition = stored.monthTitle;
+    m_options = printOptionsFrom(stored);
     m_background = stored.background != 0;
     // The options hold for this print whether or not they could be kept.
     if (!savePrintProfile(m_registry, stored))
