@@ -8,6 +8,7 @@
 #include "shell/icalendarwiring.h"
 #include "shell/viewswiring.h"
 #include "shell/outputwiring.h"
+#include "shell/printwiring.h"
 #include "shell/todowiring.h"
 #include "shell/settingswiring.h"
 
@@ -58,6 +59,7 @@ void CalendarWindowHolder::open(int page, int year)
         connect(m_sheet, &CCalendarSheet::frameCommand, &m_frame, &CMainFrame::runMenuCommand);
         wireICalendarImport(*m_sheet, m_config, m_registry, m_clock);
         wireSheetForOutput(*m_sheet, m_frame, m_config, m_clock, m_registry);
+        wirePrinting(*m_sheet, m_frame, m_registry);
         connect(m_sheet, &CCalendarSheet::helpRequested, this,
                 [](const QString &topic) { ShowHelpTopic(toCp1252(topic)); });
         for (const auto &wire : sheetMade)

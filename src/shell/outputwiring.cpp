@@ -8,7 +8,9 @@
 #include "output/qt/fileviewer.h"
 #include "output/qt/finddialog.h"
 #include "output/qt/outputsheet.h"
+#include "platform/qt/qtstrings.h"
 #include "shell/calendarwindowholder.h"
+#include "shell/helpwindow.h"
 
 namespace vt {
 
@@ -35,6 +37,8 @@ void wireSheetForOutput(CCalendarSheet &sheet, CMainFrame &frame, ConfigState &c
     sheet.setCommandHandler(CCalendarSheet::MenuOutput, [over, &config, &clock, &registry] {
         COutputOccasionSheet output({config, clock, registry, askOutputSavePath, openOutputFile, askOutputPrinter},
                                     over);
+        QObject::connect(&output, &COutputOccasionSheet::helpRequested,
+                         [](const QString &topic) { ShowHelpTopic(toCp1252(topic)); });
         output.exec();
     });
 }

@@ -39,6 +39,7 @@ public:
     ~CCalendarTemplate() override;
 
     int month() const { return m_month; }
+    CalendarContext &context() const { return m_context; }
     QString caption() const;
     const MonthContent &content() const { return m_content; }
     CDayTile *tile(int id) const;

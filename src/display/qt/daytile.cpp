@@ -24,13 +24,6 @@ namespace {
 const QColor kTodayFill(0xBB, 0xFF, 0xFF);
 const QColor kTodayFrame(0, 0, 255);
 
-QFont smallArial()
-{
-    QFont f(QStringLiteral("Arial"));
-    f.setPixelSize(7);
-    return f;
-}
-
 QString dayNumberText(int day)
 {
     char buf[8];
@@ -41,6 +34,13 @@ QString dayNumberText(int day)
 constexpr int kWrap = Qt::TextWordWrap;
 
 } // namespace
+
+QFont CDayTile::smallFont() const
+{
+    QFont f(QStringLiteral("Arial"));
+    f.setPixelSize(std::max(1, scaled(7)));
+    return f;
+}
 
 CDayTile::CDayTile(int id, const TilePictures *pictures, QWidget *parent)
     : QWidget(parent), m_id(id), m_pictures(pictures), m_work(std::make_unique<DetachedWork>(this))
@@ -220,7 +220,7 @@ void CDayTile::paintEvent(QPaintEvent *)
         p.drawRect(m_lineRects[static_cast<std::size_t>(marked)].adjusted(0, 0, -1, -1));
     }
     if (!m_content.mark.marked() && m_overflow) {
-        p.setFont(smallArial());
+        p.setFont(smallFont());
         p.setPen(selected ? highlightText : m_settings.textColour);
         p.drawText(QRect(QPoint(3, 3), QPoint(r.width() - 10, r.height() + 18)), kWrap | Qt::AlignLeft | Qt::AlignTop,
                    fromCp1252(moreMessagesText(m_content)));
@@ -254,11 +254,70 @@ void CDayTile::paintHoliday(QPainter &p, const QRect &r, bool selected)
     }
     const bool showName = sign ? m_settings.showZodiac : m_settings.showHolidayNames;
     if (showName && !mark.name.empty()) {
-        p.setFont(smallArial());
+        p.setFont(smallFont());
         p.setPen(selected ? palette().color(QPalette::HighlightedText) : m_settings.textColour);
-        p.drawText(QRect(QPoint(3, 3), QPoint(r.width() - 15, 3 + 7 + 8)), kWrap | Qt::AlignLeft | Qt::AlignTop,
-                   fromCp1252(mark.name));
+        p.drawText(QRect(QPoint(scaled(3), scaled(3)), QPoint(r.width() - scaled(15), scaled(3 + 7 + 8))),
+                   kWrap | Qt::AlignLeft | Qt::AlignTop, fromCp1252(mark.name));
     }
+}
+
+void CDayTile::printTo(QPainter &p, const QRect &paper, const PrintOptions &options, int dpiY)
+{
+    if (isHidden() || m_content.empty() || paper.width() <= 0 || paper.height() <= 0)
+        return;
+    // The screen's layout (line rectangles for hit tests, the overflow mark)
+    // and settings come back unchanged after the print.
+    const TilePaintSettings screenSettings = m_settings;
+    const auto rects = m_lineRects;
+    const auto cut = m_lineCut;
+    const bool overflow = m_overflow;
+    const bool laidOut = m_laidOut;
+
+    m_printScale = tileFontOnPaper(1000, options.printSize, dpiY) / 1000.0;
+    m_settings.showHolidayImages = options.printHolidayPictures;
+    m_settings.showHolidayNames = options.printHolidayNames;
+    const QFontInfo screenFont(screenSettings.tileFont);
+    m_settings.tileFont.setPixelSize(std::max(1, tileFontOnPaper(screenFont.pixelSize(), options.printSize, dpiY)));
+    const HolidayMark &mark = m_content.mark;
+    if (mark.pictureId == PictureId::NoPicture && !mark.imagePath.empty() && !m_custom.isLoaded())
+        m_custom.adopt(mark.imagePath, decodePictureFile(mark.imagePath, LoadedPicture::kMaxFileBytes));
+
+    p.save();
+    p.translate(paper.topLeft());
+    const QRect r(0, 0, paper.width(), paper.height());
+    p.setClipRect(r);
+    // The day's own colour goes under the holiday's picture, never over it.
+    if (m_content.background)
+        p.fillRect(r, colourFromRef(*m_content.background));
+    if (mark.marked())
+        paintHoliday(p, r, false);
+    QFont dayFont(QStringLiteral("Arial"));
+    dayFont.setPixelSize(std::max(1, scaled(12)));
+    dayFont.setBold(m_settings.makeDaysBold);
+    p.setFont(dayFont);
+    p.setPen(m_content.neighbour ? QColor(Qt::gray) : m_settings.textColour);
+    p.drawText(QRect(0, 0, r.width() - scaled(4), r.height()), Qt::AlignRight | Qt::AlignTop,
+               dayNumberText(m_content.day));
+    if (options.printOccasions) {
+        m_lineRects.assign(m_content.lines.size(), QRect());
+        m_lineCut.assign(m_content.lines.size(), false);
+        paintTextLines(p, r, false);
+    }
+    // The frame as wide on paper as a screen pixel is.
+    p.setBrush(Qt::NoBrush);
+    QPen frame(QColor(Qt::black));
+    frame.setWidthF(std::max(1.0, m_printScale));
+    frame.setJoinStyle(Qt::MiterJoin);
+    p.setPen(frame);
+    p.drawRect(QRectF(r).adjusted(frame.widthF() / 2, frame.widthF() / 2, -frame.widthF() / 2, -frame.widthF() / 2));
+    p.restore();
+
+    m_printScale = 1.0;
+    m_settings = screenSettings;
+    m_lineRects = rects;
+    m_lineCut = cut;
+    m_overflow = overflow;
+    m_laidOut = laidOut;
 }
 
 void CDayTile::startPictureLoad()
@@ -284,7 +343,7 @@ void CDayTile::paintTextLines(QPainter &p, const QRect &r, bool selected)
     const auto &lines = m_content.lines;
     if (lines.empty())
         return;
-    const int top = QFontMetrics(font()).boundingRect(QStringLiteral("1")).height();
+    const int top = scaled(QFontMetrics(font()).boundingRect(QStringLiteral("1")).height());
     const QFont lineFont = m_settings.tileFont;
     p.setFont(lineFont);
     const QFontMetrics fm(lineFont);

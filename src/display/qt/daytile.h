@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "display/printlayout.h"
 #include "display/tilecommands.h"
 #include "display/tilecontent.h"
 #include "widgets/loadedpicture.h"
@@ -74,6 +75,13 @@ public:
     // Runs a command as its menu entry would; nothing when the entry is
     // greyed or removed now.
     void runCommand(int command);
+    // Draws the tile on a printed month page into `paper` (printer pixels):
+    // the holiday as the options say (a custom picture is decoded at once),
+    // its own colour, the day number, the lines in text mode when the
+    // options print occasions, and the frame; fonts grow with the printer's
+    // resolution and shrink with the print size. Only a shown tile with a
+    // day prints. What the screen shows is left as it was.
+    void printTo(QPainter &p, const QRect &paper, const PrintOptions &options, int dpiY);
 
 signals:
     // Return or a double click: the day's occasions are to be added to.
@@ -99,6 +107,9 @@ private:
     bool oneLineChosen() const;
     bool drawnSelected() const;
     int markedLine() const;
+    QFont smallFont() const;
+    // Pixels on the device per pixel on screen: 1 on screen, more on paper.
+    int scaled(int pixels) const { return static_cast<int>(pixels * m_printScale); }
     QColor lineColour(const TileLine &line) const;
     void startPictureLoad();
     // After new content: the last paint's layout is void; the custom
@@ -123,6 +134,7 @@ private:
     int m_selected = -1;
     bool m_menuOpen = false;
     MenuHost m_menuHost;
+    double m_printScale = 1.0;
 };
 
 } // namespace vt

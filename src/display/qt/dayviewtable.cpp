@@ -155,24 +155,16 @@ void DayViewTable::resizeEvent(QResizeEvent *event)
     updateScrollBar();
 }
 
-void DayViewTable::paintEvent(QPaintEvent *)
+void DayViewTable::paintRows(QPainter &p, int w, int h, int top, int s, std::vector<QRect> *rects) const
 {
-    QPainter p(this);
-    const int w = m_scroll->isVisible() ? width() - m_scroll->width() : width();
-    const int h = height();
-    if (!m_settings.wallpaperOn)
-        p.fillRect(rect(), palette().color(QPalette::Base));
-    p.setFont(m_settings.tileFont);
-    const QFontMetrics fm(m_settings.tileFont);
+    const QFontMetrics fm(p.font());
     const DayViewColumns c = dayViewColumns(w);
-    const int s = scrollPosition();
-    m_rowRects.assign(m_content.lines.size(), QRect());
-    int y = kTopOnScreen;
+    int y = top;
     for (std::size_t i = 0; i < m_content.lines.size(); ++i) {
         const TileLine &line = m_content.lines[i];
         p.setPen(m_settings.textColour);
         p.save();
-        p.setClipRect(QRect(0, y - s, c.firstLine, h));
+        p.setClipRect(QRect(0, y - s, c.firstLine, h), Qt::IntersectClip);
         p.drawText(QRect(c.timeX, y - s, c.firstLine - c.timeX, h), Qt::AlignLeft | Qt::AlignTop,
                    QString::fromStdString(dayViewTimeText(line, m_use24HourTime)));
         p.restore();
@@ -183,7 +175,8 @@ void DayViewTable::paintEvent(QPaintEvent *)
             p.setPen(colourFromRef(*line.colour));
         p.drawText(QRect(room.topLeft(), QSize(room.width(), height)), Qt::TextWordWrap | Qt::AlignTop, message);
         p.setPen(m_settings.textColour);
-        m_rowRects[i] = QRect(QPoint(2, y - s - 3), QPoint(w - 2, y + height - s + 2));
+        if (rects)
+            (*rects)[i] = QRect(QPoint(2, y - s - 3), QPoint(w - 2, y + height - s + 2));
         p.drawLine(0, y + height - s + 2, w, y + height - s + 2);
         p.drawText(QRect(c.notifyX, y - s, c.thirdLine - c.notifyX, height), Qt::AlignLeft | Qt::AlignTop,
                    QString::fromStdString(dayViewNotifyText(line)));
@@ -199,10 +192,57 @@ void DayViewTable::paintEvent(QPaintEvent *)
     }
     p.setPen(m_settings.textColour);
     drawColumnLines(p, c, h);
+}
+
+void DayViewTable::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    const int w = m_scroll->isVisible() ? width() - m_scroll->width() : width();
+    if (!m_settings.wallpaperOn)
+        p.fillRect(rect(), palette().color(QPalette::Base));
+    p.setFont(m_settings.tileFont);
+    m_rowRects.assign(m_content.lines.size(), QRect());
+    paintRows(p, w, height(), kTopOnScreen, scrollPosition(), &m_rowRects);
     p.setPen(palette().color(QPalette::Button));
     p.drawRect(rect().adjusted(0, 0, -1, -1));
     p.setPen(m_settings.textColour);
     p.drawRect(rect().adjusted(1, 1, -2, -2));
+}
+
+void DayViewTable::printTo(QPainter &p, const QRect &paper, int day, const PrintOptions &options, int dpiY) const
+{
+    if (paper.width() <= 0 || paper.height() <= 0)
+        return;
+    p.save();
+    p.translate(paper.topLeft());
+    const int w = paper.width();
+    const int h = paper.height();
+    p.setClipRect(QRect(0, 0, w, h));
+    QFont font = m_settings.tileFont;
+    font.setPixelSize(
+        std::max(1, tileFontOnPaper(QFontInfo(m_settings.tileFont).pixelSize(), options.printSize, dpiY)));
+    p.setFont(font);
+    const QFontMetrics fm(font);
+    // On paper the headings sit on the page itself, over a line.
+    const DayViewColumns c = dayViewColumns(w);
+    const int top = fm.boundingRect(QStringLiteral("A")).height() + 9;
+    p.setPen(m_settings.textColour);
+    const auto heading = [&](int x, int right, const QString &text, int align) {
+        p.drawText(QRect(x, 0, std::max(1, right - x), top - 4), align | Qt::AlignVCenter | Qt::TextSingleLine, text);
+    };
+    heading(c.timeX, c.firstLine, tr("Time"), Qt::AlignLeft);
+    heading(c.messageX, c.secondLine, tr("Message"), Qt::AlignLeft);
+    heading(c.notifyX, c.thirdLine, tr("Notify"), Qt::AlignLeft);
+    if (day > 0)
+        heading(c.kindX, w - 13, QString::fromStdString(dayViewDayText(day)), Qt::AlignRight);
+    p.drawLine(0, top - 4, w, top - 4);
+    if (options.printOccasions)
+        paintRows(p, w, h, top, 0, nullptr);
+    else
+        drawColumnLines(p, c, h);
+    p.setPen(m_settings.textColour);
+    p.drawRect(QRect(0, 0, w, h).adjusted(0, 0, -1, -1));
+    p.restore();
 }
 
 void DayViewTable::wheelEvent(QWheelEvent *event)

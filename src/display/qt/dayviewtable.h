@@ -8,6 +8,7 @@
 #include "display/qt/daytile.h"
 #include "display/tilecontent.h"
 
+class QPainter;
 class QScrollBar;
 
 namespace vt {
@@ -51,6 +52,10 @@ public:
     int scrollPosition() const;
     // The row under a point, from the last paint; -1 for none.
     int lineAt(const QPoint &pos) const;
+    // The day on a printed month page, in `paper` (printer pixels): the
+    // headings over a line at the top, then the rows when the options print
+    // occasions, in the tile font grown for the printer.
+    void printTo(QPainter &p, const QRect &paper, int day, const PrintOptions &options, int dpiY) const;
 
 signals:
     void lineActivated(int line);
@@ -62,6 +67,9 @@ protected:
     void wheelEvent(QWheelEvent *event) override;
 
 private:
+    // The rows from `top` scrolled up by `scroll`, in the painter's font,
+    // with the column lines; each row's rectangle into `rects` when given.
+    void paintRows(QPainter &p, int w, int h, int top, int scroll, std::vector<QRect> *rects) const;
     // The rows' total height for a width, measured as painted.
     int rowsHeight(int width) const;
     void updateScrollBar();

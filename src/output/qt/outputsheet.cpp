@@ -110,6 +110,11 @@ COutputOccasionSheet::COutputOccasionSheet(Services services, QWidget *parent)
     buttons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("2"));
     connect(buttons, &QDialogButtonBox::accepted, this, &COutputOccasionSheet::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &COutputOccasionSheet::reject);
+    QPushButton *help = buttons->addButton(QDialogButtonBox::Help);
+    help->setObjectName(QStringLiteral("9"));
+    help->setAccessibleName(tr("Help"));
+    connect(help, &QPushButton::clicked, this,
+            [this] { emit helpRequested(QStringLiteral("calendar.chm::/html/cale444z.htm")); });
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_tabs);
     layout->addWidget(buttons);

@@ -94,6 +94,10 @@ public:
 public slots:
     void accept() override;
 
+signals:
+    // Help: the sheet's help topic to show.
+    void helpRequested(const QString &topic);
+
 private:
     void buildOutputPage(QWidget *page);
     void buildColumnsPage(QWidget *page);

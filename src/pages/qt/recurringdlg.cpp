@@ -302,4 +302,18 @@ void CRecurringDlg::hideEvent(QHideEvent *event)
     QWidget::hideEvent(event);
 }
 
+PrintResult CRecurringDlg::print(QPagedPaintDevice &device) const
+{
+    std::vector<QStringList> rows;
+    const QTreeWidgetItem *header = m_list->headerItem();
+    rows.push_back({header->text(0), header->text(1), header->text(2)});
+    for (int i = 0; i < m_list->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem *item = m_list->topLevelItem(i);
+        rows.push_back({item->text(0), item->text(1), item->text(2)});
+        if (item->childCount() > 0)
+            rows.push_back({QStringLiteral("    ") + item->child(0)->text(0)});
+    }
+    return printTextRows(device, rows);
+}
+
 } // namespace vt

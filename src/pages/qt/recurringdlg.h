@@ -6,8 +6,10 @@
 #include <vector>
 
 #include "pages/recurringrows.h"
+#include "widgets/printjob.h"
 
 class QLabel;
+class QPagedPaintDevice;
 class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -42,6 +44,9 @@ public:
     // The row shown as the selected one, or -1.
     int selectedRow() const;
     void selectRow(int index);
+    // Prints the list as shown: the headings, then each row's frequency,
+    // next date and category with its occasion's text on the line below.
+    PrintResult print(QPagedPaintDevice &device) const;
 
 public slots:
     void add();

@@ -302,4 +302,15 @@ bool CTodoListDlg::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
+PrintResult CTodoListDlg::print(QPagedPaintDevice &device) const
+{
+    std::vector<QStringList> rows;
+    for (int i = 0; i < m_list->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem *item = m_list->topLevelItem(i);
+        if (!isPlaceholder(item))
+            rows.push_back({item->text(0)});
+    }
+    return printTextRows(device, rows);
+}
+
 } // namespace vt

@@ -4,8 +4,10 @@
 #include <vector>
 
 #include "pages/todolist.h"
+#include "widgets/printjob.h"
 
 class QComboBox;
+class QPagedPaintDevice;
 class QTreeWidget;
 class QTreeWidgetItem;
 
@@ -43,6 +45,8 @@ public:
     void choosePriority(QTreeWidgetItem *item);
     // A header click: the column again reverses, another sorts ascending.
     void sortByColumn(int column);
+    // Prints the task texts as listed, one per line (not the placeholder).
+    PrintResult print(QPagedPaintDevice &device) const;
 
 protected:
     void showEvent(QShowEvent *event) override;
