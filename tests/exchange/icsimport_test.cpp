@@ -45,11 +45,12 @@ TEST_F(Import, TheReportNamesWhatWasNotImported)
     const std::string text = test::calendarOf(
         {{"UID:ok", "DTSTART:20260107T090000", "RRULE:FREQ=WEEKLY;BYDAY=WE", "SUMMARY:Choir"},
          {"UID:count", "DTSTART:20260107T090000", "RRULE:FREQ=DAILY;COUNT=3", "SUMMARY:Course"},
-         {"UID:long", "DTSTART:20260107T090000", "SUMMARY:" + std::string(200, 'y')}});
+         {"UID:long", "DTSTART:20260107T090000", "SUMMARY:" + std::string(200, 'y')},
+         {"UID:phone", "DTSTART:20260108T090000", "SUMMARY:Call \xE2\x98\x8E Mum"}});
     const auto r = import(text);
     ASSERT_TRUE(r.ok) << r.error;
     EXPECT_EQ(r.added, 1);
-    EXPECT_EQ(r.notImported, 2);
+    EXPECT_EQ(r.notImported, 3);
     const std::string report = importReport(r);
     EXPECT_NE(report.find("skipped \"Course\" (count): the calendar cannot repeat it: COUNT (--first-only imports "
                           "its first occurrence)"),
@@ -59,7 +60,12 @@ TEST_F(Import, TheReportNamesWhatWasNotImported)
                           "\" (long): its text is 200 characters long; the calendar keeps at most 159"),
               std::string::npos)
         << report;
-    EXPECT_NE(report.find("1 imported, 0 already there, 2 not imported"), std::string::npos);
+    // Never kept with "?" for the telephone sign.
+    EXPECT_NE(report.find("refused \"Call \xE2\x98\x8E Mum\" (phone): its text holds \"\xE2\x98\x8E\", a character "
+                          "that Windows-1252 lacks"),
+              std::string::npos)
+        << report;
+    EXPECT_NE(report.find("1 imported, 0 already there, 3 not imported"), std::string::npos);
     ASSERT_EQ(readRecurring(folder).size(), 1u);
     EXPECT_EQ(readRecurring(folder)[0].record.id, 1);
 
@@ -68,7 +74,7 @@ TEST_F(Import, TheReportNamesWhatWasNotImported)
     const auto again = import(text, true);
     EXPECT_EQ(again.added, 1);
     EXPECT_EQ(again.alreadyThere, 1);
-    EXPECT_EQ(again.notImported, 1);
+    EXPECT_EQ(again.notImported, 2);
     EXPECT_NE(importReport(again).find("only its first occurrence was imported (COUNT)"), std::string::npos);
     EXPECT_TRUE(std::filesystem::exists(folder / "vtcal2026.vdb"));
 }
