@@ -146,8 +146,8 @@ void CalDavAccountDialog::testConnection()
     m_cancelTest = false;
     m_testThread = QThread::create([this, url, login, password, user = m_user]() mutable {
         std::string error;
-        std::optional<std::string> secret =
-            password.empty() ? findUserPassword(user, url, login, error) : std::optional<std::string>(password);
+        std::optional<std::string> secret = password.empty() ? findUserPassword(user, url, login, error)
+                                                             : std::optional<std::string>(password);
         wipe(password);
         bool ok = false;
         QString text;
@@ -211,8 +211,7 @@ void CalDavAccountDialog::accept()
         if (!stored)
             showMessage(utf8ToCp1252("The address and user name were saved, but the password was not: " +
                                      (error.empty() ? std::string("the desktop's password store refused it") : error) +
-                                     ". Put the password on the first line of " +
-                                     userPasswordFile(m_user).string() +
+                                     ". Put the password on the first line of " + userPasswordFile(m_user).string() +
                                      " and make that file private (chmod 600), or store it with secret-tool."),
                         kCaption);
     }

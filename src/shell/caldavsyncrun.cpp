@@ -91,8 +91,8 @@ void CalDavSyncRun::showProgress(int done, int planned)
         m_progress->setMaximum(planned);
         m_progress->setValue(done);
         const QLocale locale;
-        m_progress->setLabelText(
-            tr("Sending changes to the calendar server: %1 of %2").arg(locale.toString(done), locale.toString(planned)));
+        m_progress->setLabelText(tr("Sending changes to the calendar server: %1 of %2")
+                                     .arg(locale.toString(done), locale.toString(planned)));
     }
 }
 

@@ -26,8 +26,8 @@ class CalDavSyncRun : public QObject {
     Q_OBJECT
 public:
     // Parented to the sheet; deletes itself once the report was shown.
-    CalDavSyncRun(CCalendarSheet &sheet, Registry &registry, std::string calendarUser,
-                  std::filesystem::path userFolder, const Clock &clock);
+    CalDavSyncRun(CCalendarSheet &sheet, Registry &registry, std::string calendarUser, std::filesystem::path userFolder,
+                  const Clock &clock);
     // A sync still under way is broken off (nothing here is changed) and
     // waited for.
     ~CalDavSyncRun() override;

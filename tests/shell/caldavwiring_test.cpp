@@ -75,7 +75,8 @@ private slots:
         Fixture f;
         std::string error;
         QVERIFY2(f.server.start(error), error.c_str());
-        CCalendarSheet sheet(CalendarSheetServices{f.config, f.clock, f.registry, std::filesystem::path(ARTWORK_FOLDER)});
+        CCalendarSheet sheet(
+            CalendarSheetServices{f.config, f.clock, f.registry, std::filesystem::path(ARTWORK_FOLDER)});
         wireCalDav(sheet, f.config, f.registry, f.clock);
         auto *syncNow = sheet.findChild<QAction *>(QString::fromLatin1(kSyncNowAction));
         QVERIFY(syncNow);
@@ -112,11 +113,13 @@ private slots:
         std::ofstream(userPasswordFile(kUser)) << test::RadicaleServer::kPassword << "\n";
         QCOMPARE(::chmod(userPasswordFile(kUser).c_str(), 0600), 0);
         const auto imported = importIcs(
-            f.registry, IcsImportRequest{f.root.path(), icsEvent("here", "20261220T090000", "Dentist"), false}, f.clock);
+            f.registry, IcsImportRequest{f.root.path(), icsEvent("here", "20261220T090000", "Dentist"), false},
+            f.clock);
         QVERIFY(imported.ok);
         CalDavClient client(f.server.collectionUrl(), test::RadicaleServer::kUser, test::RadicaleServer::kPassword);
-        QCOMPARE(client.put(client.hrefForUid("there"), icsEvent("there", "20261224T180000", "Concert"), "", true).outcome,
-                 WriteOutcome::Done);
+        QCOMPARE(
+            client.put(client.hrefForUid("there"), icsEvent("there", "20261224T180000", "Concert"), "", true).outcome,
+            WriteOutcome::Done);
 
         report = syncOnce();
         QVERIFY2(report.ok, report.error.c_str());
