@@ -170,6 +170,7 @@ void CalDavAccountDialog::testConnection()
         m_testThread->deleteLater();
         m_testThread = nullptr;
         m_test->setEnabled(true);
+        m_test->setFocus();
     });
     m_testThread->start();
 }

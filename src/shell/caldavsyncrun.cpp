@@ -85,7 +85,7 @@ void CalDavSyncRun::start()
 
 void CalDavSyncRun::showProgress(int done, int planned)
 {
-    if (m_cancel)
+    if (m_cancel || !m_progress)
         return;
     if (planned > 0) {
         m_progress->setMaximum(planned);
@@ -101,7 +101,9 @@ void CalDavSyncRun::finish(const SyncReport &report)
     m_thread->wait();
     delete m_thread;
     m_thread = nullptr;
-    m_progress->hide();
+    // Deleted, not hidden: its timer would show it again over the report.
+    delete m_progress;
+    m_progress = nullptr;
     if (report.downloaded + report.deletedHere > 0)
         m_sheet.refreshOccasions();
     emit finished(report);

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -91,6 +92,9 @@ private slots:
                 return {};
             QSignalSpy done(run, &CalDavSyncRun::finished);
             if (!done.wait(120000))
+                return {};
+            // Gone before the report shows, or it would stand over it.
+            if (sheet.findChild<QProgressDialog *>())
                 return {};
             return done.at(0).at(0).value<SyncReport>();
         };
