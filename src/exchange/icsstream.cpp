@@ -6,7 +6,9 @@
 #include <cstring>
 #include <vector>
 
-#include <sys/stat.h>
+#include <fcntl.h>
+
+#include "platform/fileio.h"
 
 namespace vt {
 namespace {
@@ -105,23 +107,24 @@ struct IcsEventStream::Impl {
                 at = 3;
             return true;
         }
-        // A pipe or a device would be read once (or never to its end).
-        struct stat st {};
-        if (::stat(file.c_str(), &st) != 0) {
-            error = "the file " + file.string() + " could not be read (" + std::strerror(errno) +
-                    "); nothing was imported";
+        // openFile takes regular files only: a pipe or a device would be
+        // read once (or never to its end).
+        UniqueFd fd = openFile(file, O_RDONLY);
+        if (!fd) {
+            error = "the file " + file.string() +
+                    (errno == ENXIO || errno == EISDIR
+                         ? std::string(" is not a regular file")
+                         : " could not be read (" + std::string(std::strerror(errno)) + ")") +
+                    "; nothing was imported";
             return false;
         }
-        if (!S_ISREG(st.st_mode)) {
-            error = "the file " + file.string() + " is not a regular file; nothing was imported";
-            return false;
-        }
-        in = std::fopen(file.c_str(), "rbe");
+        in = ::fdopen(fd.get(), "rb");
         if (!in) {
             error = "the file " + file.string() + " could not be read (" + std::strerror(errno) +
                     "); nothing was imported";
             return false;
         }
+        (void)fd.release(); // the stream owns it now
         if (std::fgetc(in) != 0xEF || std::fgetc(in) != 0xBB || std::fgetc(in) != 0xBF)
             std::rewind(in);
         return true;
