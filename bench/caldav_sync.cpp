@@ -4,10 +4,16 @@
 // the local side's own share: listing the occasions with their hashes and
 // writing each as iCalendar text.
 //
-// Radicale (3.1.8 in Debian 12) reads every event of the collection on each
-// PUT of a new one (its check that the UID is not taken yet), so a first
-// upload there grows with the square of the count: 1,000 take minutes,
-// 10,000 hours. --local-only leaves the server out.
+// The sync makes one PUT per new event over one reused connection, and no
+// other request between them. Radicale (3.1.8 in Debian 12) as it comes reads
+// every event of the collection on each PUT of a new one (its check that the
+// UID is not taken yet) and scans two cache folders, with an fsync per file:
+// a first upload there grows with the square of the count (1,000 events in
+// 45 s, 10,000 in hours). The test server runs Radicale with a storage that
+// keeps the UID check exact but quick (tests/caldav/vt_radicale_storage.py);
+// there 10,000 events go up in about 4.5 minutes on two busy cores, and the
+// following sync, two requests, takes some 12 s, nearly all of it Radicale
+// reading the whole collection for its sync token.
 //
 // bench_caldav_sync [COUNT] [--local-only]
 

@@ -22,6 +22,8 @@ VT_PACKAGES=(
   desktop-file-utils appstream dpkg-dev file
   # the CalDAV sync: HTTP, XML, the desktop's password store; its tests start radicale
   libcurl4-openssl-dev libxml2-dev libsecret-1-dev radicale
+  # the password store test runs the desktop's Secret Service on a bus of its own
+  gnome-keyring
   # the printing tests read the text of the PDF they print
   poppler-utils
 )

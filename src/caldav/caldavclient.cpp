@@ -136,7 +136,25 @@ size_t readHeader(char *data, size_t size, size_t count, void *user)
     return n;
 }
 
+int breakOffWhenCancelled(void *flag, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+{
+    const auto *cancel = static_cast<const std::atomic<bool> *>(flag);
+    return cancel && cancel->load() ? 1 : 0;
+}
+
+constexpr const char *kCancelledMessage = "the sync was cancelled";
+
 } // namespace
+
+void CalDavClient::setCancelFlag(const std::atomic<bool> *flag)
+{
+    m_cancel = flag;
+    if (m_impl->curl) {
+        curl_easy_setopt(m_impl->curl, CURLOPT_XFERINFOFUNCTION, breakOffWhenCancelled);
+        curl_easy_setopt(m_impl->curl, CURLOPT_XFERINFODATA, flag);
+        curl_easy_setopt(m_impl->curl, CURLOPT_NOPROGRESS, flag ? 0L : 1L);
+    }
+}
 
 CalDavClient::CalDavClient(std::string collectionUrl, std::string user, std::string password)
     : m_impl(std::make_unique<Impl>())
@@ -229,6 +247,10 @@ std::optional<CalDavClient::Response> CalDavClient::request(const char *method, 
             m_error = "the calendar client is not ready";
         return std::nullopt;
     }
+    if (cancelled()) {
+        m_error = kCancelledMessage;
+        return std::nullopt;
+    }
     ++m_requests;
     CURL *c = m_impl->curl;
     const std::string url = m_origin + encodePath(href);
@@ -256,6 +278,10 @@ std::optional<CalDavClient::Response> CalDavClient::request(const char *method, 
     curl_easy_setopt(c, CURLOPT_HTTPHEADER, nullptr);
     curl_easy_setopt(c, CURLOPT_ERRORBUFFER, nullptr);
     curl_slist_free_all(list);
+    if (rc == CURLE_ABORTED_BY_CALLBACK && cancelled()) {
+        m_error = kCancelledMessage;
+        return std::nullopt;
+    }
     if (rc != CURLE_OK) {
         m_error = "the calendar server " + m_origin + " could not be reached (" +
                   (curlError[0] ? std::string(curlError) : std::string(curl_easy_strerror(rc))) +

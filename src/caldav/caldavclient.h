@@ -11,6 +11,7 @@
 // password readably over the network. Redirects are not followed. The
 // password goes to libcurl only; it is in no URL, message or log.
 
+#include <atomic>
 #include <memory>
 #include <optional>
 #include <string>
@@ -63,6 +64,11 @@ public:
     // Requests sent so far (each counted once, whatever its outcome).
     int requestCount() const { return m_requests; }
 
+    // While *flag is true no request starts and one under way is broken
+    // off; the request then fails with a message that says so. Not owned.
+    void setCancelFlag(const std::atomic<bool> *flag);
+    bool cancelled() const { return m_cancel && m_cancel->load(); }
+
     // The collection's path, decoded and ending in "/".
     const std::string &collectionPath() const { return m_collectionPath; }
     // The href (decoded) under which an event of this UID is put.
@@ -94,6 +100,7 @@ private:
     std::string m_collectionPath; // decoded
     std::string m_error;
     int m_requests = 0;
+    const std::atomic<bool> *m_cancel = nullptr;
 };
 
 // Percent-encoding of a decoded path: every byte but unreserved ones and "/".

@@ -46,9 +46,18 @@ struct Agreed {
 SyncReport syncCalendar(CalDavClient &client, const std::string &collectionUrl, LocalCalendar &local,
                         const std::filesystem::path &stateFile)
 {
+    return syncCalendar(client, collectionUrl, local, stateFile, SyncControl{});
+}
+
+SyncReport syncCalendar(CalDavClient &client, const std::string &collectionUrl, LocalCalendar &local,
+                        const std::filesystem::path &stateFile, const SyncControl &control)
+{
     SyncReport report;
+    if (control.cancel)
+        client.setCancelFlag(control.cancel);
     const auto fail = [&](std::string message) {
         report.ok = false;
+        report.cancelled = client.cancelled();
         report.error = std::move(message);
         report.requests = client.requestCount();
         return report;
@@ -248,11 +257,20 @@ SyncReport syncCalendar(CalDavClient &client, const std::string &collectionUrl, 
             return fail(message + "; the sync state could not be saved either");
         return fail(message);
     };
+    const int planned = static_cast<int>(uploads.size() + deletions.size());
+    int done = 0;
+    const auto stepDone = [&] {
+        if (control.progress)
+            control.progress(++done, planned);
+    };
+    if (control.progress)
+        control.progress(0, planned);
     std::map<std::string, std::string> copyEtags;
     for (const auto &up : uploads) {
         const auto result = client.put(up.href, up.ics, up.ifMatch, up.createOnly);
         if (result.outcome == WriteOutcome::Failed)
             return stopAfterFailure(client.error() + "; nothing on this computer was changed");
+        stepDone();
         if (result.outcome == WriteOutcome::PreconditionFailed) {
             report.notes.push_back(up.uid + ": changed on the server during the sync; the next sync takes it up");
             continue;
@@ -267,6 +285,7 @@ SyncReport syncCalendar(CalDavClient &client, const std::string &collectionUrl, 
         const auto result = client.remove(del.href, del.etag);
         if (result.outcome == WriteOutcome::Failed)
             return stopAfterFailure(client.error() + "; nothing on this computer was changed");
+        stepDone();
         if (result.outcome == WriteOutcome::PreconditionFailed) {
             report.notes.push_back(del.uid + ": changed on the server during the sync; the next sync takes it up");
             continue;
@@ -275,7 +294,10 @@ SyncReport syncCalendar(CalDavClient &client, const std::string &collectionUrl, 
         state.items.erase(del.uid);
     }
 
-    // This computer's part, all at once.
+    // This computer's part, all at once; from here on the sync is not
+    // broken off.
+    if (client.cancelled())
+        return stopAfterFailure("the sync was cancelled; nothing on this computer was changed");
     std::map<std::string, std::string> rejected;
     std::map<std::string, std::string> newHashes;
     if (!localChanges.empty()) {

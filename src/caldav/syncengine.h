@@ -23,7 +23,9 @@
 // A first sync (no state) treats every UID on both sides as changed, so an
 // event both sides hold under one UID is a conflict and both are kept.
 
+#include <atomic>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -35,6 +37,7 @@ class LocalCalendar;
 struct SyncReport {
     bool ok = false;
     std::string error; // when !ok: what failed and what to do
+    bool cancelled = false;
     int uploaded = 0;
     int downloaded = 0;
     int deletedOnServer = 0;
@@ -44,7 +47,22 @@ struct SyncReport {
     int requests = 0;
 };
 
+// For a sync that runs beside a window: how far it has come, and a way to
+// stop it.
+struct SyncControl {
+    // Called on the sync's thread after each write to the server: the writes
+    // done and the writes planned. Planned is 0 while the sync still asks
+    // what changed.
+    std::function<void(int done, int planned)> progress;
+    // Set from any thread: the sync stops before its next request or breaks
+    // off the current one, before anything here is changed; what the server
+    // already took is recorded, as after a failed request. Not owned.
+    const std::atomic<bool> *cancel = nullptr;
+};
+
 SyncReport syncCalendar(CalDavClient &client, const std::string &collectionUrl, LocalCalendar &local,
                         const std::filesystem::path &stateFile);
+SyncReport syncCalendar(CalDavClient &client, const std::string &collectionUrl, LocalCalendar &local,
+                        const std::filesystem::path &stateFile, const SyncControl &control);
 
 } // namespace vt

@@ -45,14 +45,9 @@ int runIcsImport(Registry &registry, const CliArgs &args, const std::filesystem:
         return ExitCode::Usage;
     }
     const std::string &path = args.positionals[0];
-    const auto bytes = readWholeFile(path, kMaxIcsFileBytes);
-    if (!bytes) {
-        err << "vtcal: " << path << " could not be read (it must be a readable file of at most "
-            << (kMaxIcsFileBytes >> 20) << " MB); nothing was imported\n";
-        return ExitCode::Error;
-    }
-    const IcsImportResult result = importIcs(registry, IcsImportRequest{userFolder, *bytes, args.has("--first-only")},
-                                             clock);
+    IcsImportRequest request{userFolder, {}, args.has("--first-only")};
+    request.file = path;
+    const IcsImportResult result = importIcs(registry, request, clock);
     if (!result.error.empty() && result.items.empty()) {
         err << "vtcal: " << path << ": " << result.error << "\n";
         return ExitCode::Error;

@@ -9,6 +9,7 @@
 #include <system_error>
 #include <unordered_map>
 
+#include "exchange/icsstream.h"
 #include "exchange/veventcomponent.h"
 #include "platform/codepage.h"
 #include "platform/registry.h"
@@ -28,28 +29,6 @@ std::string lowerAscii(std::string s)
     for (char &c : s)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return s;
-}
-
-std::string_view trimmed(std::string_view s)
-{
-    if (s.substr(0, 3) == "\xEF\xBB\xBF")
-        s.remove_prefix(3);
-    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front())))
-        s.remove_prefix(1);
-    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back())))
-        s.remove_suffix(1);
-    return s;
-}
-
-// Whether the bytes are a whole calendar: a file cut short (a copy that
-// stopped, a download that broke off) is refused rather than half imported.
-bool isWholeCalendar(std::string_view bytes)
-{
-    const std::string_view t = trimmed(bytes);
-    const std::string_view begin = "begin:vcalendar";
-    const std::string_view end = "end:vcalendar";
-    return t.size() > begin.size() + end.size() && lowerAscii(std::string(t.substr(0, begin.size()))) == begin &&
-           lowerAscii(std::string(t.substr(t.size() - end.size()))) == end;
 }
 
 bool isBuiltInCategory(char code)
@@ -279,25 +258,10 @@ struct Writer {
 IcsImportResult importIcs(Registry &registry, const IcsImportRequest &request, const Clock &clock)
 {
     IcsImportResult result;
-    if (!isWholeCalendar(request.bytes)) {
-        result.error = "the file is not a whole iCalendar file (it must begin with BEGIN:VCALENDAR and end with "
-                       "END:VCALENDAR); nothing was imported";
+    const auto stream = request.file.empty() ? std::make_unique<IcsEventStream>(std::string_view(request.bytes))
+                                             : std::make_unique<IcsEventStream>(request.file);
+    if (!stream->check(result.error))
         return result;
-    }
-    std::unique_ptr<icalcomponent, decltype(&icalcomponent_free)> root(icalparser_parse_string(request.bytes.c_str()),
-                                                                       &icalcomponent_free);
-    std::vector<icalcomponent *> calendars;
-    if (root && icalcomponent_isa(root.get()) == ICAL_VCALENDAR_COMPONENT) {
-        calendars.push_back(root.get());
-    } else if (root && icalcomponent_isa(root.get()) == ICAL_XROOT_COMPONENT) {
-        for (icalcomponent *c = icalcomponent_get_first_component(root.get(), ICAL_VCALENDAR_COMPONENT); c;
-             c = icalcomponent_get_next_component(root.get(), ICAL_VCALENDAR_COMPONENT))
-            calendars.push_back(c);
-    }
-    if (calendars.empty()) {
-        result.error = "the file could not be read as iCalendar; nothing was imported";
-        return result;
-    }
 
     std::error_code ec;
     std::filesystem::create_directories(request.userFolder, ec);
@@ -308,11 +272,9 @@ IcsImportResult importIcs(Registry &registry, const IcsImportRequest &request, c
     options.categoryForName = [&names](const std::string &name) { return names.codeFor(name); };
 
     std::vector<VEventRead> reads;
-    for (icalcomponent *calendar : calendars) {
-        for (icalcomponent *e = icalcomponent_get_first_component(calendar, ICAL_VEVENT_COMPONENT); e;
-             e = icalcomponent_get_next_component(calendar, ICAL_VEVENT_COMPONENT))
-            reads.push_back(readVEventComponent(e, options));
-    }
+    if (!stream->forEachEvent([&](icalcomponent *e) { reads.push_back(readVEventComponent(e, options)); },
+                              result.error))
+        return result;
     for (const auto &r : reads)
         result.items.push_back({r.uid, r.summary, r.status, r.problem, r.notes, false});
     ensureCustomCategories(request.userFolder, reads, result.items);

@@ -3,7 +3,8 @@
 // The import of an iCalendar file into a user folder. The whole file is read
 // and every event converted before anything is written; then each store gets
 // the occasions it lacks in one step under the folder's lock, so importing a
-// file twice adds nothing.
+// file twice adds nothing. The events are parsed one at a time
+// (icsstream.h); only the converted occasions are kept until the end.
 
 #include <filesystem>
 #include <string>
@@ -20,6 +21,9 @@ struct IcsImportRequest {
     std::filesystem::path userFolder;
     std::string bytes; // the file's contents
     bool firstOnly = false;
+    // When set, the text is read from this file in lines instead, so a large
+    // file is never held in memory whole (`bytes` is not used).
+    std::filesystem::path file;
 };
 
 struct IcsImportItem {

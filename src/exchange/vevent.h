@@ -89,7 +89,8 @@ struct VEventRead {
         Ok,          // `occasion` holds the event exactly
         FirstOnly,   // `occasion` is the first occurrence only (firstOnly was asked)
         Unsupported, // no kind holds the event; `problem` says what
-        TooLong,     // the text is longer than the record's field; `problem` says so
+        TooLong,     // the text does not fit the record's field: too long, or it holds a
+                     // character Windows-1252 lacks (never kept as "?"); `problem` says which
         Invalid,     // not an event that can be read: no start, no text
     };
     Status status = Status::Invalid;

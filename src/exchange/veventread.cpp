@@ -105,6 +105,34 @@ std::string storedText(std::string_view utf8)
     return utf8ToCp1252(withCrLf);
 }
 
+// The first character of the text that Windows-1252 cannot hold (or a byte
+// that is no UTF-8), or empty when the whole text converts as it is.
+std::string firstCharacterCp1252Lacks(std::string_view utf8)
+{
+    std::size_t i = 0;
+    while (i < utf8.size()) {
+        const auto c = static_cast<unsigned char>(utf8[i]);
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        std::size_t len = (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 1;
+        len = std::min(len, utf8.size() - i);
+        const std::string_view ch = utf8.substr(i, len);
+        if (cp1252ToUtf8(utf8ToCp1252(ch)) != ch)
+            return std::string(ch);
+        i += len;
+    }
+    return {};
+}
+
+std::string lackedCharacterProblem(const std::string &ch)
+{
+    const bool utf8 = ch.size() > 1;
+    return "its text holds " + (utf8 ? "\"" + ch + "\", a character" : std::string("a byte that is no UTF-8")) +
+           " that Windows-1252 lacks; it is refused rather than kept with \"?\" in its place";
+}
+
 struct Notice {
     NotifySetting setting;
 };
@@ -522,22 +550,28 @@ struct Reader {
         }
         if (out.summary.empty())
             return fail(Status::Invalid, "it has no text (SUMMARY)");
+        if (const std::string lacked = firstCharacterCp1252Lacks(out.summary); !lacked.empty())
+            return fail(Status::TooLong, lackedCharacterProblem(lacked));
         const std::string message = storedText(out.summary);
         if (message.size() > kMessageWidth - 1)
             return fail(Status::TooLong, "its text is " + std::to_string(message.size()) +
                                              " characters long; the calendar keeps at most " +
                                              std::to_string(kMessageWidth - 1));
-        if (std::count(message.begin(), message.end(), '?') > std::count(out.summary.begin(), out.summary.end(), '?'))
-            out.notes.push_back("characters that Windows-1252 lacks became \"?\"");
 
-        const std::string code = utf8ToCp1252(unescapeText(xValue(event, "X-VANTOREL-CATEGORY")));
-        if (code.size() == 1 && code[0] != '\0')
+        const std::string codeText = unescapeText(xValue(event, "X-VANTOREL-CATEGORY"));
+        const std::string code = utf8ToCp1252(codeText);
+        if (code.size() == 1 && code[0] != '\0' && firstCharacterCp1252Lacks(codeText).empty())
             out.categoryCode = code[0];
         if (icalproperty *cat = icalcomponent_get_first_property(event, ICAL_CATEGORIES_PROPERTY)) {
             std::string name = icalproperty_get_categories(cat) ? icalproperty_get_categories(cat) : "";
             if (const auto comma = name.find(','); comma != std::string::npos)
                 name.resize(comma);
-            out.categoryName = utf8ToCp1252(name);
+            // A name with "?" in place of a character would name another category.
+            if (firstCharacterCp1252Lacks(name).empty())
+                out.categoryName = utf8ToCp1252(name);
+            else
+                out.notes.push_back("its category name \"" + name +
+                                    "\" holds a character that Windows-1252 lacks, so the name was not used");
         }
         char category = Category::Miscellaneous;
         if (out.categoryCode)

@@ -4,6 +4,7 @@
 #include "display/qt/calendartemplate.h"
 #include "notify/qt/mainframe.h"
 #include "platform/qt/qtstrings.h"
+#include "shell/caldavwiring.h"
 #include "shell/helpwindow.h"
 #include "shell/icalendarwiring.h"
 #include "shell/viewswiring.h"
@@ -58,6 +59,7 @@ void CalendarWindowHolder::open(int page, int year)
         m_sheet->setAttribute(Qt::WA_DeleteOnClose);
         connect(m_sheet, &CCalendarSheet::frameCommand, &m_frame, &CMainFrame::runMenuCommand);
         wireICalendarImport(*m_sheet, m_config, m_registry, m_clock);
+        wireCalDav(*m_sheet, m_config, m_registry, m_clock);
         wireSheetForOutput(*m_sheet, m_frame, m_config, m_clock, m_registry);
         wirePrinting(*m_sheet, m_frame, m_registry);
         connect(m_sheet, &CCalendarSheet::helpRequested, this,

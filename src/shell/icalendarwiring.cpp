@@ -46,14 +46,10 @@ void importChosenFile(CCalendarSheet &sheet, ConfigState &config, Registry &regi
                       const QString &file)
 {
     const std::filesystem::path path = file.toStdString();
-    const auto bytes = readWholeFile(path, kMaxIcsFileBytes);
-    if (!bytes) {
-        showMessage("The file could not be read. Please choose a readable iCalendar file.", kCaption);
-        return;
-    }
     const std::filesystem::path folder = config.userFolder.empty() ? config.programFolder
                                                                    : std::filesystem::path(config.userFolder);
-    IcsImportResult result = importIcs(registry, IcsImportRequest{folder, *bytes, false}, clock);
+    IcsImportRequest request{folder, {}, false, path};
+    IcsImportResult result = importIcs(registry, request, clock);
     if (!result.error.empty() && result.items.empty()) {
         showMessage(utf8ToCp1252(result.error), kCaption);
         return;
@@ -68,7 +64,8 @@ void importChosenFile(CCalendarSheet &sheet, ConfigState &config, Registry &regi
                                                                      "keep. Import the first occurrence of each?",
                     kCaption, MsgButtons::YesNo) == MsgResult::Yes) {
         const int addedBefore = result.added;
-        result = importIcs(registry, IcsImportRequest{folder, *bytes, true}, clock);
+        request.firstOnly = true;
+        result = importIcs(registry, request, clock);
         result.alreadyThere -= addedBefore;
         result.added += addedBefore;
     }

@@ -85,6 +85,7 @@ bool RadicaleServer::start(std::string &error)
                << "[auth]\ntype = htpasswd\nhtpasswd_filename = " << (m_folder / "users").string()
                << "\nhtpasswd_encryption = plain\ndelay = 0\n"
                << "[storage]\nfilesystem_folder = " << storage.string() << "\n"
+               << "type = vt_radicale_storage\n"
                << "[logging]\nlevel = warning\nmask_passwords = True\n";
     }
     const std::string configPath = (m_folder / "config").string();
@@ -98,6 +99,9 @@ bool RadicaleServer::start(std::string &error)
             ::dup2(log, 1);
             ::dup2(log, 2);
         }
+        // Radicale's storage with the UID check that stays quick for large
+        // collections (see vt_radicale_storage.py).
+        ::setenv("PYTHONPATH", VT_RADICALE_STORAGE_DIR, 1);
         ::execl(kRadicale, kRadicale, "-C", configPath.c_str(), static_cast<char *>(nullptr));
         ::_exit(127);
     }

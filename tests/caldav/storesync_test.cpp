@@ -144,13 +144,20 @@ TEST_F(VtcalSync, WhatTheStoresCannotHoldStaysOnTheServerAndAFailureChangesNothi
     counted.insert(counted.find("SUMMARY"), "RRULE:FREQ=WEEKLY;COUNT=10\r\n");
     auto c = client();
     ASSERT_EQ(c.put(c.hrefForUid("counted@example"), counted, "", true).outcome, WriteOutcome::Done);
+    // A telephone sign, which Windows-1252 lacks: never kept here as "?".
+    ASSERT_EQ(c.put(c.hrefForUid("phone@example"), sampleEvent("phone@example", "Call \xE2\x98\x8E"), "", true).outcome,
+              WriteOutcome::Done);
     auto r = sync();
     ASSERT_EQ(r.code, ExitCode::Ok) << r.err;
     EXPECT_NE(r.out.find("note: counted@example"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("note: phone@example: the server's version cannot be kept here (its text holds"),
+              std::string::npos)
+        << r.out;
     r = sync();
     ASSERT_EQ(r.code, ExitCode::Ok) << r.err;
     EXPECT_NE(r.out.find("0 sent, 0 received, 0 deleted on the server"), std::string::npos) << r.out;
     EXPECT_EQ(onServer().count("counted@example"), 1u);
+    EXPECT_EQ(onServer().count("phone@example"), 1u);
 
     // A change on the server, a new occasion here, and the server stops.
     ASSERT_EQ(c.put(c.hrefForUid("late@example"), sampleEvent("late@example", "Late"), "", true).outcome,

@@ -5,6 +5,7 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 
+#include <atomic>
 #include <fstream>
 
 #include <gtest/gtest.h>
@@ -218,6 +219,41 @@ TEST_F(CalDavSync, FailedRequestLeavesLocalFilesAsTheyWere)
     ASSERT_TRUE(server->start(error)) << error;
     syncOk();
     EXPECT_EQ(here(), (Summaries{{"a", "changed there"}, {"c", "new here"}}));
+    EXPECT_EQ(onServer(), here());
+}
+
+// Cancel after the first of three uploads, with a download waiting: nothing
+// here changes, the upload the server took is recorded, and the next sync
+// finishes the rest without taking that upload for a conflict.
+TEST_F(CalDavSync, CancelledSyncChangesNothingHereAndTheNextOneFinishes)
+{
+    putOnServer("s", "from the server");
+    for (const char *uid : {"a", "b", "c"})
+        local->write(uid, sampleEvent(uid, std::string("here ") + uid));
+    const auto before = local->snapshot();
+    std::atomic<bool> cancel{false};
+    std::vector<std::pair<int, int>> steps;
+    SyncControl control;
+    control.cancel = &cancel;
+    control.progress = [&](int done, int planned) {
+        steps.emplace_back(done, planned);
+        if (done == 1)
+            cancel = true;
+    };
+    CalDavClient client(server->collectionUrl(), RadicaleServer::kUser, RadicaleServer::kPassword);
+    const auto report = syncCalendar(client, server->collectionUrl(), *local, stateFile, control);
+    EXPECT_FALSE(report.ok);
+    EXPECT_TRUE(report.cancelled);
+    EXPECT_NE(report.error.find("cancelled"), std::string::npos) << report.error;
+    EXPECT_EQ(steps, (std::vector<std::pair<int, int>>{{0, 3}, {1, 3}}));
+    EXPECT_EQ(local->snapshot(), before);
+    EXPECT_EQ(onServer().size(), 2u);
+
+    const auto next = sync();
+    ASSERT_TRUE(next.ok) << next.error;
+    EXPECT_TRUE(next.conflicts.empty());
+    EXPECT_EQ(next.uploaded, 2);
+    EXPECT_EQ(here().at("s"), "from the server");
     EXPECT_EQ(onServer(), here());
 }
 

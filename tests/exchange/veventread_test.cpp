@@ -137,6 +137,11 @@ TEST_F(VEventReading, WhatNoKindHoldsIsRefusedOrTakenAsItsFirstOccurrence)
         {{"RRULE:FREQ=DAILY;INTERVAL=100"}, Status::Unsupported, "INTERVAL above 99", true},
         {{"RECURRENCE-ID:20260110T090000"}, Status::Unsupported, "one occurrence", false},
         {{"SUMMARY:" + tooLong}, Status::TooLong, "160 characters long", false},
+        {{"SUMMARY:Call \xE2\x98\x8E"},
+         Status::TooLong,
+         "\"\xE2\x98\x8E\", a character that Windows-1252 lacks",
+         false},
+        {{"SUMMARY:Caf\xC3"}, Status::TooLong, "a byte that is no UTF-8", false},
     };
     for (const auto &c : cases) {
         std::vector<std::string> lines = {"UID:r", "DTSTART:20260107T090000"};
