@@ -105,7 +105,41 @@ void MonthPasses::dated(int selector, bool annual, char letter, int folder)
     const std::filesystem::path *path = folderPath(folder);
     if (!path)
         return;
-    const PairLocation pair = annual ? PairLocation::annual(*path) : PairLocation::ofYear(*path, m_request.year);
+    const Selection one[] = {{selector, letter, nullptr}};
+    scan(annual ? PairLocation::annual(*path) : PairLocation::ofYear(*path, m_request.year), folder, one);
+}
+
+void MonthPasses::annual(int folder, bool monthlyToo)
+{
+    const std::filesystem::path *path = folderPath(folder);
+    if (!path)
+        return;
+    // The annual pair holds both the yearly occasions and the monthly ones
+    // by day; one read of its index serves both passes, and the monthly
+    // lines wait for their turn (the pass order decides among equal lines).
+    std::vector<HeldLine> &held = m_heldMonthly[folder];
+    held.clear();
+    const Selection both[] = {{m_request.month, LineSource::Annual, nullptr},
+                              {kMonthlyPage, LineSource::Monthly, &held}};
+    scan(PairLocation::annual(*path), folder, std::span<const Selection>(both, monthlyToo ? 2 : 1));
+    if (!monthlyToo)
+        m_heldMonthly.erase(folder);
+}
+
+void MonthPasses::monthlyByDay(int folder)
+{
+    const auto it = m_heldMonthly.find(folder);
+    if (it == m_heldMonthly.end()) {
+        dated(kMonthlyPage, true, LineSource::Monthly, folder);
+        return;
+    }
+    for (HeldLine &h : it->second)
+        place(h.month, h.day, std::move(h.line));
+    m_heldMonthly.erase(it);
+}
+
+void MonthPasses::scan(const PairLocation &pair, int folder, std::span<const Selection> selections)
+{
     PairReader reader(pair, readMode(folder));
     const int page = m_request.month;
     const bool neighbours = m_request.switches.showAdjacentMonths;
@@ -116,6 +150,7 @@ void MonthPasses::dated(int selector, bool annual, char letter, int folder)
         std::int64_t indexOffset;
         int month;
         int day;
+        std::size_t selection;
     };
     std::vector<Pick> picks;
     const bool read = reader.forEachIndexPiece([&](std::string_view entries, std::uint64_t base) {
@@ -125,21 +160,24 @@ void MonthPasses::dated(int selector, bool annual, char letter, int folder)
             if (!when)
                 continue;
             const bool byDay = (when->second & DateFlag::MonthlyByDay) != 0;
-            int month = 0;
-            if (selector == kMonthlyPage) {
-                if (!byDay)
+            for (std::size_t k = 0; k < selections.size(); ++k) {
+                const int selector = selections[k].selector;
+                int month = 0;
+                if (selector == kMonthlyPage) {
+                    if (!byDay)
+                        continue;
+                    month = page;
+                } else if (!byDay && when->month == selector) {
+                    month = page;
+                } else if (!byDay && neighbours && (when->month == page - 1 || when->month == page + 1)) {
+                    month = when->month;
+                } else {
                     continue;
-                month = page;
-            } else if (!byDay && when->month == selector) {
-                month = page;
-            } else if (!byDay && neighbours && (when->month == page - 1 || when->month == page + 1)) {
-                month = when->month;
-            } else {
-                continue;
+                }
+                if (m_content.grid.tileForDate(month, when->day) == 0)
+                    continue;
+                picks.push_back({entry.recordOffset, static_cast<std::int64_t>(base + at.offset), month, when->day, k});
             }
-            if (m_content.grid.tileForDate(month, when->day) == 0)
-                continue;
-            picks.push_back({entry.recordOffset, static_cast<std::int64_t>(base + at.offset), month, when->day});
         }
     });
     if (!read)
@@ -166,17 +204,21 @@ void MonthPasses::dated(int selector, bool annual, char letter, int folder)
         const auto stored = readDateValue(record->date);
         if (!stored || stored->day != p.day)
             continue; // an entry that no longer describes its record
-        const bool byDay = selector == kMonthlyPage;
+        const Selection &selection = selections[p.selection];
+        const bool byDay = selection.selector == kMonthlyPage;
         TileLine line;
         line.date = record->date;
         line.message = record->message;
         line.category = record->category;
-        line.source = letter;
+        line.source = selection.letter;
         line.notListed = byDay || readOnly(folder);
         line.notify = record->notify >= 1;
         line.folder = folder;
         line.record = RecordRef{p.recordOffset, p.indexOffset, 0};
-        place(p.month, p.day, std::move(line));
+        if (selection.keep)
+            selection.keep->push_back({p.month, p.day, std::move(line)});
+        else
+            place(p.month, p.day, std::move(line));
     }
 }
 
@@ -261,13 +303,19 @@ void MonthPasses::recurring(int folder)
         if (!m_request.switches.showDailyOccasions && r.every == 1 && r.unit == RecurUnit::Days)
             continue;
         const auto timeOfDay = toLocal(zone, r.timeOfDay);
+        // From one of its occurrences an every-n-days or every-n-weeks series
+        // steps straight to the next one; the other rules can pass over an
+        // occurrence that way and are asked from a period before.
+        const bool steps = r.ruleType == RecurRule::Every && (r.unit == RecurUnit::Days || r.unit == RecurUnit::Weeks);
+        const RecurringSeries series(r, zone);
         TimeStamp32 t = *begin - 1;
+        std::optional<LocalFields> at;
         for (int i = 0; i < kMaxOccurrencesPerRecord; ++i) {
-            const auto v = firstOccurrenceAfter(r, t, zone);
+            const auto v = steps && i > 0 ? series.next(t, *at) : series.firstOccurrenceAfter(t);
             if (!v || *v <= t || *v >= *end)
                 break;
             t = *v;
-            const auto at = toLocal(zone, *v);
+            at = toLocal(zone, *v);
             if (!at)
                 break;
             TileLine line;
