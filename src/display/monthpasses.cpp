@@ -155,8 +155,8 @@ void MonthPasses::scan(const PairLocation &pair, int folder, std::span<const Sel
     std::vector<Pick> picks;
     const bool read = reader.forEachIndexPiece([&](std::string_view entries, std::uint64_t base) {
         for (const RecordAt at : recordsOf(entries, OccasionIndexEntry::kSize)) {
-            const OccasionIndexEntry entry = decodeOccasionIndexEntry(at.data());
-            const auto when = readDateValue(entry.date);
+            // The date leads the entry; the rest is decoded for picked entries.
+            const auto when = readDateValue(decodeDateValue(at.data()));
             if (!when)
                 continue;
             const bool byDay = (when->second & DateFlag::MonthlyByDay) != 0;
@@ -176,7 +176,8 @@ void MonthPasses::scan(const PairLocation &pair, int folder, std::span<const Sel
                 }
                 if (m_content.grid.tileForDate(month, when->day) == 0)
                     continue;
-                picks.push_back({entry.recordOffset, static_cast<std::int64_t>(base + at.offset), month, when->day, k});
+                picks.push_back({decodeOccasionIndexEntry(at.data()).recordOffset,
+                                 static_cast<std::int64_t>(base + at.offset), month, when->day, k});
             }
         }
     });
@@ -301,6 +302,10 @@ void MonthPasses::recurring(int folder)
     for (const RecurringEntry &entry : readRecurring(*path)) {
         const RecurringRecord &r = entry.record;
         if (!m_request.switches.showDailyOccasions && r.every == 1 && r.unit == RecurUnit::Days)
+            continue;
+        // A series that begins days after the shown ones has nothing here
+        // (its first occurrence is its start).
+        if (std::int64_t(r.start) >= std::int64_t(*end) + 2 * 86400)
             continue;
         const auto timeOfDay = toLocal(zone, r.timeOfDay);
         // From one of its occurrences an every-n-days or every-n-weeks series

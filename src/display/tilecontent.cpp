@@ -75,7 +75,6 @@ std::string lineDisplayText(const TileLine &line, const LineTextOptions &options
 {
     // Built in one string: a month page makes one per line, many thousands.
     std::string text;
-    text.reserve(line.message.size() + 24);
     if (options.showSourcePrefix && line.source != LineSource::Dated) {
         text.push_back(line.source);
         text.push_back(':');
