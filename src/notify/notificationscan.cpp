@@ -563,7 +563,11 @@ struct Pass {
                         at = *notice;
                     }
                     if (at > nowEpoch) {
-                        lower(dateValueFromEpoch(at));
+                        // Through the window: the run time's answer, without
+                        // its lock and TZ lookup for every record not yet due.
+                        const auto f = zone->toLocal(at);
+                        lower(f ? makeDateValue(f->year, f->month, f->day, f->hour, f->minute, f->second)
+                                : DateValue{0.0, kDateInvalid});
                         continue;
                     }
                     if (!shared) {
