@@ -34,6 +34,25 @@ MonthPasses::MonthPasses(const MonthRequest &request, MonthContent &content)
       m_recurringColours(readColourFile(request.userFolder.empty() ? std::filesystem::path()
                                                                    : recurringColourPath(request.userFolder)))
 {
+    // The tile of each day the page can show, the first one in tile order
+    // as the grid's own lookup gives it.
+    const MonthGrid &grid = content.grid;
+    for (const GridTile &t : grid.tiles) {
+        const int row = t.month - (grid.month - 1);
+        if (t.empty() || row < 0 || row > 2 || t.day < 1 || t.day > 31)
+            continue;
+        int &slot = m_tileOf[static_cast<std::size_t>(row)][static_cast<std::size_t>(t.day)];
+        if (slot == 0)
+            slot = t.id;
+    }
+}
+
+int MonthPasses::tileOf(int month, int day) const
+{
+    const int row = month - (m_content.grid.month - 1);
+    if (row < 0 || row > 2 || day < 1 || day > 31)
+        return m_content.grid.tileForDate(month, day);
+    return m_tileOf[static_cast<std::size_t>(row)][static_cast<std::size_t>(day)];
 }
 
 const std::filesystem::path *MonthPasses::folderPath(int folder) const
@@ -81,7 +100,7 @@ std::optional<TileColour> MonthPasses::lineColour(char category, int folder)
 
 void MonthPasses::place(int month, int day, TileLine line)
 {
-    const int id = m_content.grid.tileForDate(month, day);
+    const int id = tileOf(month, day);
     if (id == 0)
         return;
     TileContent &tile = m_content.tile(id);
@@ -174,7 +193,7 @@ void MonthPasses::scan(const PairLocation &pair, int folder, std::span<const Sel
                 } else {
                     continue;
                 }
-                if (m_content.grid.tileForDate(month, when->day) == 0)
+                if (tileOf(month, when->day) == 0)
                     continue;
                 picks.push_back({decodeOccasionIndexEntry(at.data()).recordOffset,
                                  static_cast<std::int64_t>(base + at.offset), month, when->day, k});

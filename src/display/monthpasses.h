@@ -3,6 +3,7 @@
 // The loading passes of a month page, each over one file of one folder. Used
 // by loadMonth (monthcontent.h), which calls them in their order.
 
+#include <array>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -50,6 +51,8 @@ private:
     };
     void scan(const PairLocation &pair, int folder, std::span<const Selection> selections);
     const std::filesystem::path *folderPath(int folder) const;
+    // grid.tileForDate, from a table for the page's month and its neighbours.
+    int tileOf(int month, int day) const;
     static PairRead readMode(int folder);
     bool readOnly(int folder) const;
     std::optional<TileColour> lineColour(char category, int folder);
@@ -62,6 +65,7 @@ private:
     std::map<std::pair<int, char>, TileColour> m_categoryColours;
     std::optional<LocalTimeWindow> m_zone;              // made by the first recurring pass
     std::map<int, std::vector<HeldLine>> m_heldMonthly; // by folder
+    std::array<std::array<int, 32>, 3> m_tileOf{};      // [month - page + 1][day], 0 = no tile
 };
 
 } // namespace vt
