@@ -34,29 +34,37 @@ trap 'rm -rf "$WORK"' EXIT
 # Both sides read local time: the same zone for both.
 export TZ=UTC0 VANTOREL_HOME="$WORK/home"
 
-# Runs a command RUNS times; prints the best wall time in seconds and the
-# largest peak resident size in MB. With a folder, each run scans a fresh copy
-# (the scan marks what it announces).
+# Runs a command RUNS times; prints the best wall time in seconds, the
+# largest peak resident size in MB and the best CPU time (user + system) in
+# seconds: on a machine shared with other work the CPU time is the steadier
+# measure. With a folder, each run scans a fresh copy (the scan marks what it
+# announces).
 measure() {
   local pristine=$1; shift
-  local best="" peak=0 start end took rss
+  local best="" peak=0 cpu="" start end took rss used
   for ((r = 0; r < RUNS; r++)); do
     if [ -n "$pristine" ]; then
       rm -rf "$WORK/run" && cp -a "$pristine" "$WORK/run"
     fi
     start=$(date +%s%N)
-    /usr/bin/time -f %M -o "$WORK/rss" "$@" >/dev/null
+    /usr/bin/time -f '%M %U %S' -o "$WORK/rss" "$@" >/dev/null
     end=$(date +%s%N)
     took=$(( (end - start) / 1000 ))
-    rss=$(tail -n 1 "$WORK/rss")
+    read -r rss used < <(tail -n 1 "$WORK/rss" | awk '{ printf "%d %d\n", $1, ($2 + $3) * 1000 }')
     if [ -z "$best" ] || [ "$took" -lt "$best" ]; then best=$took; fi
+    if [ -z "$cpu" ] || [ "$used" -lt "$cpu" ]; then cpu=$used; fi
     if [ "$rss" -gt "$peak" ]; then peak=$rss; fi
   done
-  awk -v us="$best" -v kb="$peak" 'BEGIN { printf "%.4f %.1f\n", us / 1e6, kb / 1024 }'
+  awk -v us="$best" -v kb="$peak" -v ms="$cpu" 'BEGIN { printf "%.4f %.1f %.3f\n", us / 1e6, kb / 1024, ms / 1000 }'
 }
 
-printf '%10s  %12s %10s  %12s %10s  %14s  %s\n' occasions "scan s" "scan MB" "remind s" "remind MB" \
-  "scan/remind" "same day list"
+# The ratio of two times, "-" when the second is 0.
+ratio_of() {
+  awk -v a="$1" -v b="$2" -v f="${3:-%.2f}" 'BEGIN { if (b > 0) printf f, a / b; else print "-" }'
+}
+
+printf '%10s  %12s %10s  %12s %10s  %14s  %8s %8s %9s  %s\n' occasions "scan s" "scan MB" "remind s" "remind MB" \
+  "scan/remind" "scan cpu" "rem cpu" "cpu ratio" "same day list"
 status=0
 declare -A scan_s scan_mb
 for n in $SIZES; do
@@ -74,14 +82,15 @@ for n in $SIZES; do
     status=1
   fi
 
-  read -r ours_s ours_mb < <(measure "$dir/folder" "$SCAN" "$WORK/run" "$DAY")
-  read -r theirs_s theirs_mb < <(measure "" remind -q "$dir/reminders.rem" "$DAY")
-  ratio=$(awk -v a="$ours_s" -v b="$theirs_s" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "-" }')
-  printf '%10s  %12s %10s  %12s %10s  %14s  %s\n' "$n" "$ours_s" "$ours_mb" "$theirs_s" "$theirs_mb" "$ratio" "$same"
+  read -r ours_s ours_mb ours_cpu < <(measure "$dir/folder" "$SCAN" "$WORK/run" "$DAY")
+  read -r theirs_s theirs_mb theirs_cpu < <(measure "" remind -q "$dir/reminders.rem" "$DAY")
+  ratio=$(ratio_of "$ours_s" "$theirs_s")
+  printf '%10s  %12s %10s  %12s %10s  %14s  %8s %8s %9s  %s\n' "$n" "$ours_s" "$ours_mb" "$theirs_s" "$theirs_mb" "$ratio" \
+    "$ours_cpu" "$theirs_cpu" "$(ratio_of "$ours_cpu" "$theirs_cpu")" "$same"
   scan_s[$n]=$ours_s
   scan_mb[$n]=$ours_mb
 done
-echo "(best of $RUNS runs as whole processes on $DAY; scan/remind below 1 means the scan is faster)"
+echo "(best of $RUNS runs as whole processes on $DAY, wall and CPU = user + system seconds; below 1 means the scan is faster)"
 if [ -n "${scan_s[100000]:-}" ] && [ -n "${scan_s[1000000]:-}" ]; then
   awk -v a="${scan_s[100000]}" -v b="${scan_s[1000000]}" -v m="${scan_mb[1000000]}" \
     'BEGIN { printf "scan from 100000 to 1000000: time x%.2f, memory at 1000000 %.1f MB\n", (a > 0 ? b / a : 0), m }'
@@ -100,13 +109,14 @@ if [ -z "${MONTH_SIZES:-}" ]; then
   done
 fi
 echo
-printf '%10s  %12s %10s  %12s %10s  %14s\n' occasions "month s" "month MB" "remind s" "remind MB" "month/remind"
+printf '%10s  %12s %10s  %12s %10s  %14s  %8s %8s %9s\n' occasions "month s" "month MB" "remind s" "remind MB" \
+  "month/remind" "mon cpu" "rem cpu" "cpu ratio"
 for n in $MONTH_SIZES; do
   dir="$WORK/$n"
-  read -r ours_s ours_mb < <(measure "" env VANTOREL_HOME="$dir/folder" "$VTCAL" month "$MONTH")
-  read -r theirs_s theirs_mb < <(measure "" remind -c1 "$dir/reminders.rem" "$DAY")
-  ratio=$(awk -v a="$ours_s" -v b="$theirs_s" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "-" }')
-  printf '%10s  %12s %10s  %12s %10s  %14s\n' "$n" "$ours_s" "$ours_mb" "$theirs_s" "$theirs_mb" "$ratio"
+  read -r ours_s ours_mb ours_cpu < <(measure "" env VANTOREL_HOME="$dir/folder" "$VTCAL" month "$MONTH")
+  read -r theirs_s theirs_mb theirs_cpu < <(measure "" remind -c1 "$dir/reminders.rem" "$DAY")
+  printf '%10s  %12s %10s  %12s %10s  %14s  %8s %8s %9s\n' "$n" "$ours_s" "$ours_mb" "$theirs_s" "$theirs_mb" \
+    "$(ratio_of "$ours_s" "$theirs_s")" "$ours_cpu" "$theirs_cpu" "$(ratio_of "$ours_cpu" "$theirs_cpu")"
 done
 echo "(vtcal month $MONTH against remind -c1; below 1 means the month page is faster)"
 
@@ -119,8 +129,8 @@ echo
 printf '%10s  %12s %10s  %12s %10s  %14s\n' occasions "export s" "export MB" "remind s" "remind MB" "export/remind"
 for n in $SIZES; do
   dir="$WORK/$n"
-  read -r ours_s ours_mb < <(measure "" env VANTOREL_HOME="$dir/folder" "$VTCAL" export --year "$YEAR" --format text)
-  read -r theirs_s theirs_mb < <(measure "" remind -s12 "$dir/reminders.rem" "$YEAR-01-01")
+  read -r ours_s ours_mb _ < <(measure "" env VANTOREL_HOME="$dir/folder" "$VTCAL" export --year "$YEAR" --format text)
+  read -r theirs_s theirs_mb _ < <(measure "" remind -s12 "$dir/reminders.rem" "$YEAR-01-01")
   ratio=$(awk -v a="$ours_s" -v b="$theirs_s" 'BEGIN { if (b > 0) printf "%.3f", a / b; else print "-" }')
   printf '%10s  %12s %10s  %12s %10s  %14s\n' "$n" "$ours_s" "$ours_mb" "$theirs_s" "$theirs_mb" "$ratio"
 done

@@ -89,21 +89,22 @@ MonthContent loadMonth(const MonthRequest &request)
     const int m = request.month;
     const int shared = static_cast<int>(request.sharedFolders.size());
 
-    passes.dated(m, true, LineSource::Annual, 0);
+    const bool monthly = s.showMonthlyOccasions && s.allowRecurring;
+    passes.annual(0, monthly);
     passes.recurring(0);
     for (int f = 1; f <= shared; ++f) {
         passes.recurring(f);
-        passes.dated(m, true, LineSource::Annual, f);
+        passes.annual(f, monthly);
     }
     passes.weekly();
     for (int f = 0; f <= shared; ++f)
         passes.dated(m, false, LineSource::Dated, f);
-    if (s.showMonthlyOccasions && s.allowRecurring) {
-        passes.dated(kMonthlyPage, true, LineSource::Monthly, 0);
+    if (monthly) {
+        passes.monthlyByDay(0);
         passes.monthly(0);
         for (int f = 1; f <= shared; ++f) {
             passes.monthly(f);
-            passes.dated(kMonthlyPage, true, LineSource::Monthly, f);
+            passes.monthlyByDay(f);
         }
     }
     for (TileContent &tile : content.tiles)

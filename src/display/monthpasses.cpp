@@ -34,6 +34,25 @@ MonthPasses::MonthPasses(const MonthRequest &request, MonthContent &content)
       m_recurringColours(readColourFile(request.userFolder.empty() ? std::filesystem::path()
                                                                    : recurringColourPath(request.userFolder)))
 {
+    // The tile of each day the page can show, the first one in tile order
+    // as the grid's own lookup gives it.
+    const MonthGrid &grid = content.grid;
+    for (const GridTile &t : grid.tiles) {
+        const int row = t.month - (grid.month - 1);
+        if (t.empty() || row < 0 || row > 2 || t.day < 1 || t.day > 31)
+            continue;
+        int &slot = m_tileOf[static_cast<std::size_t>(row)][static_cast<std::size_t>(t.day)];
+        if (slot == 0)
+            slot = t.id;
+    }
+}
+
+int MonthPasses::tileOf(int month, int day) const
+{
+    const int row = month - (m_content.grid.month - 1);
+    if (row < 0 || row > 2 || day < 1 || day > 31)
+        return m_content.grid.tileForDate(month, day);
+    return m_tileOf[static_cast<std::size_t>(row)][static_cast<std::size_t>(day)];
 }
 
 const std::filesystem::path *MonthPasses::folderPath(int folder) const
@@ -81,7 +100,7 @@ std::optional<TileColour> MonthPasses::lineColour(char category, int folder)
 
 void MonthPasses::place(int month, int day, TileLine line)
 {
-    const int id = m_content.grid.tileForDate(month, day);
+    const int id = tileOf(month, day);
     if (id == 0)
         return;
     TileContent &tile = m_content.tile(id);
@@ -105,7 +124,41 @@ void MonthPasses::dated(int selector, bool annual, char letter, int folder)
     const std::filesystem::path *path = folderPath(folder);
     if (!path)
         return;
-    const PairLocation pair = annual ? PairLocation::annual(*path) : PairLocation::ofYear(*path, m_request.year);
+    const Selection one[] = {{selector, letter, nullptr}};
+    scan(annual ? PairLocation::annual(*path) : PairLocation::ofYear(*path, m_request.year), folder, one);
+}
+
+void MonthPasses::annual(int folder, bool monthlyToo)
+{
+    const std::filesystem::path *path = folderPath(folder);
+    if (!path)
+        return;
+    // The annual pair holds both the yearly occasions and the monthly ones
+    // by day; one read of its index serves both passes, and the monthly
+    // lines wait for their turn (the pass order decides among equal lines).
+    std::vector<HeldLine> &held = m_heldMonthly[folder];
+    held.clear();
+    const Selection both[] = {{m_request.month, LineSource::Annual, nullptr},
+                              {kMonthlyPage, LineSource::Monthly, &held}};
+    scan(PairLocation::annual(*path), folder, std::span<const Selection>(both, monthlyToo ? 2 : 1));
+    if (!monthlyToo)
+        m_heldMonthly.erase(folder);
+}
+
+void MonthPasses::monthlyByDay(int folder)
+{
+    const auto it = m_heldMonthly.find(folder);
+    if (it == m_heldMonthly.end()) {
+        dated(kMonthlyPage, true, LineSource::Monthly, folder);
+        return;
+    }
+    for (HeldLine &h : it->second)
+        place(h.month, h.day, std::move(h.line));
+    m_heldMonthly.erase(it);
+}
+
+void MonthPasses::scan(const PairLocation &pair, int folder, std::span<const Selection> selections)
+{
     PairReader reader(pair, readMode(folder));
     const int page = m_request.month;
     const bool neighbours = m_request.switches.showAdjacentMonths;
@@ -116,30 +169,35 @@ void MonthPasses::dated(int selector, bool annual, char letter, int folder)
         std::int64_t indexOffset;
         int month;
         int day;
+        std::size_t selection;
     };
     std::vector<Pick> picks;
     const bool read = reader.forEachIndexPiece([&](std::string_view entries, std::uint64_t base) {
         for (const RecordAt at : recordsOf(entries, OccasionIndexEntry::kSize)) {
-            const OccasionIndexEntry entry = decodeOccasionIndexEntry(at.data());
-            const auto when = readDateValue(entry.date);
+            // The date leads the entry; the rest is decoded for picked entries.
+            const auto when = readDateValue(decodeDateValue(at.data()));
             if (!when)
                 continue;
             const bool byDay = (when->second & DateFlag::MonthlyByDay) != 0;
-            int month = 0;
-            if (selector == kMonthlyPage) {
-                if (!byDay)
+            for (std::size_t k = 0; k < selections.size(); ++k) {
+                const int selector = selections[k].selector;
+                int month = 0;
+                if (selector == kMonthlyPage) {
+                    if (!byDay)
+                        continue;
+                    month = page;
+                } else if (!byDay && when->month == selector) {
+                    month = page;
+                } else if (!byDay && neighbours && (when->month == page - 1 || when->month == page + 1)) {
+                    month = when->month;
+                } else {
                     continue;
-                month = page;
-            } else if (!byDay && when->month == selector) {
-                month = page;
-            } else if (!byDay && neighbours && (when->month == page - 1 || when->month == page + 1)) {
-                month = when->month;
-            } else {
-                continue;
+                }
+                if (tileOf(month, when->day) == 0)
+                    continue;
+                picks.push_back({decodeOccasionIndexEntry(at.data()).recordOffset,
+                                 static_cast<std::int64_t>(base + at.offset), month, when->day, k});
             }
-            if (m_content.grid.tileForDate(month, when->day) == 0)
-                continue;
-            picks.push_back({entry.recordOffset, static_cast<std::int64_t>(base + at.offset), month, when->day});
         }
     });
     if (!read)
@@ -166,17 +224,21 @@ void MonthPasses::dated(int selector, bool annual, char letter, int folder)
         const auto stored = readDateValue(record->date);
         if (!stored || stored->day != p.day)
             continue; // an entry that no longer describes its record
-        const bool byDay = selector == kMonthlyPage;
+        const Selection &selection = selections[p.selection];
+        const bool byDay = selection.selector == kMonthlyPage;
         TileLine line;
         line.date = record->date;
         line.message = record->message;
         line.category = record->category;
-        line.source = letter;
+        line.source = selection.letter;
         line.notListed = byDay || readOnly(folder);
         line.notify = record->notify >= 1;
         line.folder = folder;
         line.record = RecordRef{p.recordOffset, p.indexOffset, 0};
-        place(p.month, p.day, std::move(line));
+        if (selection.keep)
+            selection.keep->push_back({p.month, p.day, std::move(line)});
+        else
+            place(p.month, p.day, std::move(line));
     }
 }
 
@@ -260,14 +322,24 @@ void MonthPasses::recurring(int folder)
         const RecurringRecord &r = entry.record;
         if (!m_request.switches.showDailyOccasions && r.every == 1 && r.unit == RecurUnit::Days)
             continue;
+        // A series that begins days after the shown ones has nothing here
+        // (its first occurrence is its start).
+        if (std::int64_t(r.start) >= std::int64_t(*end) + 2 * 86400)
+            continue;
         const auto timeOfDay = toLocal(zone, r.timeOfDay);
+        // From one of its occurrences an every-n-days or every-n-weeks series
+        // steps straight to the next one; the other rules can pass over an
+        // occurrence that way and are asked from a period before.
+        const bool steps = r.ruleType == RecurRule::Every && (r.unit == RecurUnit::Days || r.unit == RecurUnit::Weeks);
+        const RecurringSeries series(r, zone);
         TimeStamp32 t = *begin - 1;
+        std::optional<LocalFields> at;
         for (int i = 0; i < kMaxOccurrencesPerRecord; ++i) {
-            const auto v = firstOccurrenceAfter(r, t, zone);
+            const auto v = steps && i > 0 ? series.next(t, *at) : series.firstOccurrenceAfter(t);
             if (!v || *v <= t || *v >= *end)
                 break;
             t = *v;
-            const auto at = toLocal(zone, *v);
+            at = toLocal(zone, *v);
             if (!at)
                 break;
             TileLine line;

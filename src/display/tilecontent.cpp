@@ -42,14 +42,12 @@ struct TimeKey {
 TimeKey timeKey(const TileLine &line)
 {
     TimeKey k;
-    if (!line.hasTime())
-        return k;
     const auto f = readDateValue(line.date);
+    if (!f || (f->second & DateFlag::HasTime) == 0)
+        return k;
     k.timed = true;
-    if (f) {
-        k.hour = f->hour;
-        k.minute = f->minute;
-    }
+    k.hour = f->hour;
+    k.minute = f->minute;
     return k;
 }
 
@@ -75,24 +73,27 @@ bool TileLine::hasTime() const
 
 std::string lineDisplayText(const TileLine &line, const LineTextOptions &options)
 {
-    std::string prefix;
+    // Built in one string: a month page makes one per line, many thousands.
+    std::string text;
+    if (options.showSourcePrefix && line.source != LineSource::Dated) {
+        text.push_back(line.source);
+        text.push_back(':');
+    }
     const auto f = readDateValue(line.date);
     if (f && (line.category == 'A' || line.category == 'B' || line.category == 'R')) {
         // Records saved without a year of birth keep 2999 and show no count.
         const auto count = annualYearCount(f->year, options.displayedYear);
-        if (count && *count > 0)
-            prefix = "(" + std::to_string(*count) + ") ";
+        if (count && *count > 0) {
+            text.push_back('(');
+            text += std::to_string(*count);
+            text += ") ";
+        }
     }
     if (options.showTime && f && (f->second & DateFlag::HasTime) != 0)
-        prefix += formatDateTime(options.use24HourTime ? "%#H:%M" : "%#I:%M %p",
-                                 LocalFields{2000, 1, 1, f->hour, f->minute, 0, 0});
-    std::string text;
-    if (options.showSourcePrefix && line.source != LineSource::Dated) {
-        text.push_back(line.source);
-        text += ":" + prefix + " " + line.message;
-    } else {
-        text = prefix + " " + line.message;
-    }
+        text += formatDateTime(options.use24HourTime ? "%#H:%M" : "%#I:%M %p",
+                               LocalFields{2000, 1, 1, f->hour, f->minute, 0, 0});
+    text.push_back(' ');
+    text += line.message;
     return cut(std::move(text), kTextMax);
 }
 
@@ -100,20 +101,21 @@ void sortLines(TileContent &tile)
 {
     // The keys are worked out once per line: decoding a date at every
     // comparison made a busy day's tile cost seconds.
+    // The time folds into one number (untimed lines first) and the message
+    // is compared in place: char_traits<char> compares as unsigned bytes.
     struct Keyed {
-        TimeKey key;
+        int time;
+        std::string_view message;
         std::size_t index;
     };
     std::vector<Keyed> keyed;
     keyed.reserve(tile.lines.size());
-    for (std::size_t i = 0; i < tile.lines.size(); ++i)
-        keyed.push_back({timeKey(tile.lines[i]), i});
-    std::stable_sort(keyed.begin(), keyed.end(), [&](const Keyed &a, const Keyed &b) {
-        if (a.key.timed != b.key.timed)
-            return !a.key.timed;
-        if (a.key.timed && (a.key.hour != b.key.hour || a.key.minute != b.key.minute))
-            return a.key.hour != b.key.hour ? a.key.hour < b.key.hour : a.key.minute < b.key.minute;
-        return compareBytes(tile.lines[a.index].message, tile.lines[b.index].message) < 0;
+    for (std::size_t i = 0; i < tile.lines.size(); ++i) {
+        const TimeKey k = timeKey(tile.lines[i]);
+        keyed.push_back({k.timed ? 1 + k.hour * 60 + k.minute : 0, tile.lines[i].message, i});
+    }
+    std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed &a, const Keyed &b) {
+        return a.time != b.time ? a.time < b.time : a.message < b.message;
     });
     std::vector<TileLine> sorted;
     sorted.reserve(tile.lines.size());

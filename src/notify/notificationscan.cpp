@@ -117,11 +117,14 @@ struct Pass {
     // The local times around now, for the recurring occurrences; made by
     // the first recurring scan.
     std::optional<LocalTimeWindow> zone;
+    // out.nextCheck on the linear scale, kept beside it: lower() is asked
+    // about nearly every record.
+    std::optional<std::int64_t> nextCheckLinear;
 
     Pass(const ScanInput &in, PassResult &result)
         : out(result), host{in, {}}, unmarked(in.unmarked), settings(in.settings), nowEpoch(in.now),
           now(dateValueFromEpoch(in.now)), nowLinear(linear(now)), local(epochToLocal(in.now).value_or(LocalFields{})),
-          sharedStart(in.sharedLastNotified)
+          sharedStart(in.sharedLastNotified), nextCheckLinear(linearSeconds(result.nextCheck))
     {
         if (!sharedStart.valid())
             sharedStart = neverNotified();
@@ -144,9 +147,10 @@ struct Pass {
     void lower(const DateValue &t)
     {
         const auto candidate = linearSeconds(t);
-        const auto current = linearSeconds(out.nextCheck);
-        if (candidate && (!current || *candidate < *current))
+        if (candidate && (!nextCheckLinear || *candidate < *nextCheckLinear)) {
             out.nextCheck = t;
+            nextCheckLinear = candidate;
+        }
     }
 
     // ---- marks that could not be written ----
@@ -563,7 +567,11 @@ struct Pass {
                         at = *notice;
                     }
                     if (at > nowEpoch) {
-                        lower(dateValueFromEpoch(at));
+                        // Through the window: the run time's answer, without
+                        // its lock and TZ lookup for every record not yet due.
+                        const auto f = zone->toLocal(at);
+                        lower(f ? makeDateValue(f->year, f->month, f->day, f->hour, f->minute, f->second)
+                                : DateValue{0.0, kDateInvalid});
                         continue;
                     }
                     if (!shared) {

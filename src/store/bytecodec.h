@@ -53,21 +53,12 @@ public:
     std::uint8_t u8(std::size_t off) const { return static_cast<std::uint8_t>(m_buf[off]); }
     std::uint16_t u16(std::size_t off) const { return static_cast<std::uint16_t>(u8(off) | (u8(off + 1) << 8)); }
     std::int16_t i16(std::size_t off) const { return static_cast<std::int16_t>(u16(off)); }
-    std::uint32_t u32(std::size_t off) const
-    {
-        std::uint32_t v = 0;
-        for (int i = 3; i >= 0; --i)
-            v = (v << 8) | u8(off + i);
-        return v;
-    }
+    // The files are little-endian. On a little-endian machine that is a
+    // plain load, which the compiler does not find in the byte loop itself;
+    // scans and month pages decode millions of fields.
+    std::uint32_t u32(std::size_t off) const { return little<std::uint32_t>(off); }
     std::int32_t i32(std::size_t off) const { return static_cast<std::int32_t>(u32(off)); }
-    std::uint64_t u64(std::size_t off) const
-    {
-        std::uint64_t v = 0;
-        for (int i = 7; i >= 0; --i)
-            v = (v << 8) | u8(off + i);
-        return v;
-    }
+    std::uint64_t u64(std::size_t off) const { return little<std::uint64_t>(off); }
     double f64(std::size_t off) const { return std::bit_cast<double>(u64(off)); }
     // Text up to the first zero byte, never past `width`.
     std::string text(std::size_t off, std::size_t width) const
@@ -78,6 +69,19 @@ public:
     }
 
 private:
+    template <typename T>
+    T little(std::size_t off) const
+    {
+        T v = 0;
+        if constexpr (std::endian::native == std::endian::little) {
+            std::memcpy(&v, m_buf + off, sizeof v);
+        } else {
+            for (int i = static_cast<int>(sizeof v) - 1; i >= 0; --i)
+                v = static_cast<T>((v << 8) | u8(off + static_cast<std::size_t>(i)));
+        }
+        return v;
+    }
+
     const char *m_buf;
 };
 

@@ -119,23 +119,47 @@ std::optional<std::int64_t> nthWeekdayOfMonth(const RecurringRecord &r, const Lo
 
 } // namespace
 
-std::optional<TimeStamp32> NextOccurrence(const RecurringRecord &r, TimeStamp32 from, const LocalTimeWindow *zone)
+RecurringSeries::RecurringSeries(const RecurringRecord &record, const LocalTimeWindow *zone)
+    : m_record(record), m_zone(zone)
 {
-    if (r.ruleType == RecurRule::Every && r.every == 0)
+    if (record.ruleType == RecurRule::Every && record.every == 0)
+        return;
+    const auto start = toLocal(zone, record.start);
+    const auto time = toLocal(zone, record.timeOfDay);
+    if (!start || !time)
+        return;
+    const auto startAt = at(dateOf(*start), *time, zone);
+    if (!startAt)
+        return;
+    m_start = *start;
+    m_time = *time;
+    m_startAt = *startAt;
+    m_ok = true;
+}
+
+std::optional<TimeStamp32> RecurringSeries::next(TimeStamp32 from) const
+{
+    if (!m_ok)
         return std::nullopt;
-    const auto start = toLocal(zone, r.start);
-    const auto time = toLocal(zone, r.timeOfDay);
-    const auto now = toLocal(zone, from);
-    if (!start || !time || !now)
+    const auto now = toLocal(m_zone, from);
+    return now ? next(from, *now) : std::nullopt;
+}
+
+std::optional<TimeStamp32> RecurringSeries::next(TimeStamp32 from, const LocalFields &fromLocal) const
+{
+    if (!m_ok)
         return std::nullopt;
+    const RecurringRecord &r = m_record;
+    const LocalTimeWindow *zone = m_zone;
+    const LocalFields *start = &m_start;
+    const LocalFields *time = &m_time;
+    const LocalFields *now = &fromLocal;
+    const std::int64_t startAt = m_startAt;
 
     // A series that has not begun a minute from now begins at its start, end
     // or no end.
-    const auto startAt = at(dateOf(*start), *time, zone);
-    if (!startAt)
-        return std::nullopt;
-    if ((std::int64_t(from) - *startAt) / 60 < 0)
-        return timeStamp32FromEpoch(*startAt);
+    if ((std::int64_t(from) - startAt) / 60 < 0)
+        return timeStamp32FromEpoch(startAt);
 
     if (r.hasEnd == 1 && r.end < from)
         return std::nullopt;
@@ -162,9 +186,16 @@ std::optional<TimeStamp32> NextOccurrence(const RecurringRecord &r, TimeStamp32 
     return timeStamp32FromEpoch(*next);
 }
 
-std::optional<TimeStamp32> firstOccurrenceAfter(const RecurringRecord &r, TimeStamp32 after,
-                                                const LocalTimeWindow *zone)
+std::optional<TimeStamp32> NextOccurrence(const RecurringRecord &r, TimeStamp32 from, const LocalTimeWindow *zone)
 {
+    return RecurringSeries(r, zone).next(from);
+}
+
+std::optional<TimeStamp32> RecurringSeries::firstOccurrenceAfter(TimeStamp32 after) const
+{
+    if (!m_ok)
+        return std::nullopt;
+    const RecurringRecord &r = m_record;
     // Longest gap between two occurrences of the rule, plus a day.
     std::int64_t lookbackDays = 2;
     if (r.ruleType == RecurRule::Every && r.every >= 1 && r.every <= 99) {
@@ -177,13 +208,19 @@ std::optional<TimeStamp32> firstOccurrenceAfter(const RecurringRecord &r, TimeSt
     }
     const std::int64_t from = std::max<std::int64_t>(std::numeric_limits<TimeStamp32>::min(),
                                                      static_cast<std::int64_t>(after) - lookbackDays * 86400);
-    auto o = NextOccurrence(r, static_cast<TimeStamp32>(from), zone);
+    auto o = next(static_cast<TimeStamp32>(from));
     // Each step moves strictly forward; the bound only guards odd records.
     for (int steps = 0; o && *o <= after && steps < 4000; ++steps)
-        o = NextOccurrence(r, *o, zone);
+        o = next(*o);
     if (o && *o <= after)
         return std::nullopt;
     return o;
+}
+
+std::optional<TimeStamp32> firstOccurrenceAfter(const RecurringRecord &r, TimeStamp32 after,
+                                                const LocalTimeWindow *zone)
+{
+    return RecurringSeries(r, zone).firstOccurrenceAfter(after);
 }
 
 std::vector<TimeStamp32> occurrencesOnDay(const RecurringRecord &r, int year, int month, int day)

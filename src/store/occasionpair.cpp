@@ -105,10 +105,11 @@ void rebuildIndexIfShort(const PairLocation &pair)
     (void)writeFileAtomically(pair.idxPath(), indexFromRecords(pair, *bytes));
 }
 
-std::int32_t recordOffsetOf(const PairLocation &pair, const char *entry)
+std::int32_t recordOffsetOf(const PairLocation &, const char *entry)
 {
-    return pair.kind == PairKind::Monthly ? decodeMonthlyIndexEntry(entry).recordOffset
-                                          : decodeOccasionIndexEntry(entry).recordOffset;
+    // Every writer and every scan looks at each entry here: only the offset
+    // is read, not the whole entry.
+    return indexEntryRecordOffset(entry);
 }
 
 // Entries that point past the last whole record were left by a record file

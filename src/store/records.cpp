@@ -127,6 +127,11 @@ OccasionIndexEntry decodeOccasionIndexEntry(const char *in)
     return decodeFields<OccasionIndexEntry>(in);
 }
 
+std::int32_t indexEntryRecordOffset(const char *entry)
+{
+    return ByteReader(entry).i32(12);
+}
+
 void encodeRecord(const MonthlyOccasionRecord &m, char *out)
 {
     encodeFields(m, out);

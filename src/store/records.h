@@ -87,6 +87,9 @@ OccasionRecord decodeOccasionRecord(const char *in);
 // All but the message, for readers that look at many records and show few.
 OccasionRecord decodeOccasionRecordHead(const char *in);
 OccasionIndexEntry decodeOccasionIndexEntry(const char *in);
+// The recordOffset of an OccasionIndexEntry or a MonthlyIndexEntry: both
+// layouts keep it at byte 12.
+std::int32_t indexEntryRecordOffset(const char *entry);
 MonthlyOccasionRecord decodeMonthlyOccasionRecord(const char *in);
 MonthlyIndexEntry decodeMonthlyIndexEntry(const char *in);
 

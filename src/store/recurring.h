@@ -91,6 +91,25 @@ std::optional<std::int64_t> recurringNoticeMoment(const RecurringRecord &r, std:
 std::optional<TimeStamp32> NextOccurrence(const RecurringRecord &r, TimeStamp32 from,
                                           const LocalTimeWindow *zone = nullptr);
 
+// NextOccurrence for one record asked many times: the local start and time
+// of day are worked out once. next(from, fromLocal) takes the local time of
+// `from` from a caller that has it already.
+class RecurringSeries {
+public:
+    RecurringSeries(const RecurringRecord &record, const LocalTimeWindow *zone = nullptr);
+    std::optional<TimeStamp32> next(TimeStamp32 from) const;
+    std::optional<TimeStamp32> next(TimeStamp32 from, const LocalFields &fromLocal) const;
+    // firstOccurrenceAfter for this record.
+    std::optional<TimeStamp32> firstOccurrenceAfter(TimeStamp32 after) const;
+
+private:
+    const RecurringRecord &m_record;
+    const LocalTimeWindow *m_zone;
+    bool m_ok = false; // false: the record has no occurrences
+    LocalFields m_start, m_time;
+    std::int64_t m_startAt = 0;
+};
+
 // The first occurrence strictly after `after`, whatever the rule: unlike
 // NextOccurrence it never passes over an occurrence on the day of `after`
 // (the Days rule) or later in its month (the Months rule). It starts one

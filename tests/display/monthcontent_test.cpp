@@ -14,6 +14,7 @@
 #include "store/folderlock.h"
 #include "store/occasionfields.h"
 #include "store/occasionpair.h"
+#include "store/recurring.h"
 #include "support/samplerecords.h"
 #include "support/testsupport.h"
 
@@ -306,6 +307,40 @@ TEST_F(MonthContentTest, RecurringDaysAcrossASummerTimeChange)
             if (t.empty())
                 continue;
             EXPECT_EQ(t.lines.size(), 1u) << t.month << "-" << t.day;
+        }
+    }
+}
+
+// The pass steps an every-n-days or every-n-weeks series from one occurrence
+// to the next; each shown day must still get exactly the occurrences the
+// store finds on it, across both changes of summer time and with a time of
+// day that the spring change skips.
+TEST_F(MonthContentTest, SteppedSeriesMatchTheStoresOccurrencesOnEachDay)
+{
+    struct Series {
+        int unit;
+        int every;
+    };
+    for (const Series s : {Series{RecurUnit::Days, 1}, Series{RecurUnit::Days, 3}, Series{RecurUnit::Days, 10},
+                           Series{RecurUnit::Weeks, 1}, Series{RecurUnit::Weeks, 2}}) {
+        const fs::path folder = root.path() / ("step" + std::to_string(s.unit) + "-" + std::to_string(s.every));
+        fs::create_directories(folder);
+        auto r = test::sampleRecurring(s.unit, s.every, "Step");
+        r.start = makeTimeStamp32(2005, 1, 29).value();
+        r.timeOfDay = makeTimeStamp32(2000, 1, 1, 2, 30, 0).value();
+        recurring(folder, r);
+        for (int month : {3, 4, 10, 11}) {
+            SCOPED_TRACE(std::to_string(s.unit) + "/" + std::to_string(s.every) + " in month " + std::to_string(month));
+            auto req = request(2005, month, true);
+            req.userFolder = folder;
+            req.sharedFolders.clear();
+            const MonthContent c = loadMonth(req);
+            for (const TileContent &t : c.tiles) {
+                if (t.empty())
+                    continue;
+                EXPECT_EQ(t.lines.size(), occurrencesOnDay(r, t.year, t.month, t.day).size())
+                    << t.month << "-" << t.day;
+            }
         }
     }
 }

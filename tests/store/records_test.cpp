@@ -115,6 +115,25 @@ TEST(MonthlyRecordCodec, SecondTuesdayAtHalfPastTwoGoldenBytes)
     }
 }
 
+// The shortcut that reads only an entry's record offset agrees with the full
+// decoder for both index layouts, negative offsets included.
+TEST(IndexEntryRecordOffset, MatchesTheDecodersOfBothLayouts)
+{
+    for (const std::int32_t offset : {0, 188, 0x12345678, -188}) {
+        OccasionIndexEntry dated;
+        dated.date = makeDateValue(2005, 3, 17, 8, 30);
+        dated.recordOffset = offset;
+        dated.notify = 2;
+        MonthlyIndexEntry monthly;
+        monthly.packedDate = 0x4202357d;
+        monthly.weekday = 3;
+        monthly.weekOfMonth = 2;
+        monthly.recordOffset = offset;
+        EXPECT_EQ(indexEntryRecordOffset(encodeToBytes(dated).data()), offset);
+        EXPECT_EQ(indexEntryRecordOffset(encodeToBytes(monthly).data()), offset);
+    }
+}
+
 TEST(DecodeAll, TrailingPartialRecordIsIgnored)
 {
     OccasionRecord r;
