@@ -19,7 +19,7 @@
 namespace vt {
 namespace {
 
-constexpr const char *kCaption = "Calendar Server";
+constexpr const char *kAccountCaption = "Calendar Server";
 
 void wipe(QString &text)
 {
@@ -190,7 +190,7 @@ void CalDavAccountDialog::accept()
 {
     const std::string problem = checkAccount();
     if (!problem.empty()) {
-        showMessage(utf8ToCp1252(problem), kCaption);
+        showMessage(utf8ToCp1252(problem), kAccountCaption);
         return;
     }
     const std::string url = m_address->text().trimmed().toStdString();
@@ -198,7 +198,7 @@ void CalDavAccountDialog::accept()
     if (!writeCalDavAccount(m_registry, m_user, {url, login})) {
         showMessage("The calendar server could not be saved in the settings store. Please check that the data "
                     "folder is writable, then try again.",
-                    kCaption);
+                    kAccountCaption);
         return;
     }
     QString typed = m_password->text();
@@ -214,7 +214,7 @@ void CalDavAccountDialog::accept()
                                      (error.empty() ? std::string("the desktop's password store refused it") : error) +
                                      ". Put the password on the first line of " + userPasswordFile(m_user).string() +
                                      " and make that file private (chmod 600), or store it with secret-tool."),
-                        kCaption);
+                        kAccountCaption);
     }
     QDialog::accept();
 }

@@ -12,7 +12,7 @@
 namespace vt {
 namespace {
 
-constexpr const char *kCaption = "Sync Now";
+constexpr const char *kSyncCaption = "Sync Now";
 // Lines of conflicts and notes shown; the counts and what failed always are.
 constexpr std::size_t kShownLines = 15;
 
@@ -107,7 +107,7 @@ void CalDavSyncRun::finish(const SyncReport &report)
     if (report.downloaded + report.deletedHere > 0)
         m_sheet.refreshOccasions();
     emit finished(report);
-    showMessage(utf8ToCp1252(reportText(report)), kCaption);
+    showMessage(utf8ToCp1252(reportText(report)), kSyncCaption);
     deleteLater();
 }
 

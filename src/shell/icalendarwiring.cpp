@@ -14,7 +14,7 @@
 namespace vt {
 namespace {
 
-constexpr const char *kCaption = "Import iCalendar";
+constexpr const char *kImportCaption = "Import iCalendar";
 // A report longer than this is cut in the message box; the counts stay.
 constexpr int kShownReportLines = 15;
 
@@ -51,7 +51,7 @@ void importChosenFile(CCalendarSheet &sheet, ConfigState &config, Registry &regi
     IcsImportRequest request{folder, {}, false, path};
     IcsImportResult result = importIcs(registry, request, clock);
     if (!result.error.empty() && result.items.empty()) {
-        showMessage(utf8ToCp1252(result.error), kCaption);
+        showMessage(utf8ToCp1252(result.error), kImportCaption);
         return;
     }
     const auto unsupported = std::count_if(result.items.begin(), result.items.end(), [](const IcsImportItem &i) {
@@ -62,7 +62,7 @@ void importChosenFile(CCalendarSheet &sheet, ConfigState &config, Registry &regi
                                                    "first occurrence?")
                                      : std::to_string(unsupported) + " events repeat in a way the calendar cannot "
                                                                      "keep. Import the first occurrence of each?",
-                    kCaption, MsgButtons::YesNo) == MsgResult::Yes) {
+                    kImportCaption, MsgButtons::YesNo) == MsgResult::Yes) {
         const int addedBefore = result.added;
         request.firstOnly = true;
         result = importIcs(registry, request, clock);
@@ -73,7 +73,7 @@ void importChosenFile(CCalendarSheet &sheet, ConfigState &config, Registry &regi
     std::string text = shortReport(importReport(result, false));
     if (!result.ok)
         text += result.error + "\n";
-    showMessage(utf8ToCp1252(text), kCaption);
+    showMessage(utf8ToCp1252(text), kImportCaption);
 }
 
 } // namespace
