@@ -18,6 +18,7 @@
 #include <QVBoxLayout>
 
 #include "editing/qt/dialogtext.h"
+#include "editing/qt/occasioncontrols.h"
 #include "editing/qt/savetobox.h"
 #include "platform/messagebox.h"
 #include "platform/qt/qtstrings.h"
@@ -28,7 +29,6 @@
 
 namespace vt {
 namespace {
-
 
 QString idName(int id)
 {
@@ -104,66 +104,22 @@ void COccasionDialog::build()
     when->addStretch();
     top->addLayout(when);
 
-    auto *messageBox = new QGroupBox(tr("Message"), this);
-    auto *messageLayout = new QVBoxLayout(messageBox);
-    m_message = named(new QPlainTextEdit(messageBox), IdMessage, tr("Message"));
-    m_message->setTabChangesFocus(true);
-    m_message->setFixedHeight(64);
-    messageLayout->addWidget(m_message);
-    top->addWidget(messageBox);
-    connect(m_message, &QPlainTextEdit::textChanged, this, [this] {
-        // The message holds at most 159 characters.
-        const QString text = m_message->toPlainText();
-        if (text.size() > static_cast<int>(kMessageWidth) - 1) {
-            const QSignalBlocker block(m_message);
-            m_message->setPlainText(text.left(static_cast<int>(kMessageWidth) - 1));
-            m_message->moveCursor(QTextCursor::End);
-        }
-    });
-
-    auto *categoryBox = new QGroupBox(tr("Occasion"), this);
-    auto *grid = new QGridLayout(categoryBox);
-    m_categories = new QButtonGroup(this);
-    const int ids[] = {IdBirthday, IdAnniversary, IdSpecial, IdMeeting, IdMiscellaneous, IdCustom};
-    const char codes[] = {'B', 'A', 'S', 'M', 'O', 0};
-    for (int i = 0; i < 6; ++i) {
-        QString caption = i == 1   ? tr("Anniversary")
-                          : i == 5 ? tr("Custom:")
-                                   : m_ctx.categoryName(codes[i], m_form.folderIndex());
-        auto *radio = named(new QRadioButton(caption, categoryBox), ids[i], caption);
-        m_radios.push_back(radio);
-        m_categories->addButton(radio, i);
-        grid->addWidget(radio, i / 3, i % 3);
-    }
-    m_custom = named(new QComboBox(categoryBox), IdCustomList, tr("Custom category"));
-    grid->addWidget(m_custom, 2, 0, 1, 2);
-    auto *yearsLabel = new QLabel(tr("&Years:"), categoryBox);
-    m_years = named(new QLineEdit(categoryBox), IdYears, tr("Years"));
-    m_years->setMaxLength(3);
-    m_years->setValidator(new QIntValidator(0, 999, m_years));
-    m_years->setMaximumWidth(48);
-    yearsLabel->setBuddy(m_years);
-    auto *yearsRow = new QHBoxLayout;
-    yearsRow->addWidget(yearsLabel);
-    yearsRow->addWidget(m_years);
-    grid->addLayout(yearsRow, 2, 2);
-    top->addWidget(categoryBox);
-
-    auto *notifyRow = new QHBoxLayout;
-    m_notify = named(new QCheckBox(tr("&Notify me"), this), IdNotify, tr("Notify me"));
-    m_advance = named(new QLineEdit(this), IdAdvance, tr("Advance"));
-    m_advance->setMaxLength(2);
-    m_advance->setValidator(new QIntValidator(0, 99, m_advance));
-    m_advance->setMaximumWidth(36);
-    m_unit = named(new QComboBox(this), IdAdvanceUnit, tr("Advance unit"));
-    m_unit->addItems({tr("Day(s)"), tr("Hour(s)"), tr("Minute(s)")});
-    m_inAdvance = named(new QLabel(tr("in advance."), this), IdInAdvance, tr("in advance."));
-    notifyRow->addWidget(m_notify);
-    notifyRow->addWidget(m_advance);
-    notifyRow->addWidget(m_unit);
-    notifyRow->addWidget(m_inAdvance);
-    notifyRow->addStretch();
-    top->addLayout(notifyRow);
+    const auto category = [this](char code) { return m_ctx.categoryName(code, m_form.folderIndex()); };
+    const OccasionControls shared = addOccasionControls(this, top,
+                                                        {{category('B'), tr("Anniversary"), category('S'),
+                                                          category('M'), category('O'), tr("Custom:")},
+                                                         tr("&Years:"),
+                                                         tr("in advance."),
+                                                         64});
+    m_message = shared.message;
+    m_categories = shared.categories;
+    m_radios = shared.radios;
+    m_custom = shared.custom;
+    m_years = shared.years;
+    m_notify = shared.notify;
+    m_advance = shared.advance;
+    m_unit = shared.unit;
+    m_inAdvance = shared.inAdvance;
 
     m_occur = named(new QComboBox(this), IdOccur, tr("Occurrence"));
     top->addWidget(m_occur);

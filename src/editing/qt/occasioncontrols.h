@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QString>
+#include <array>
+#include <vector>
+
+class QBoxLayout;
+class QButtonGroup;
+class QCheckBox;
+class QComboBox;
+class QDialog;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QRadioButton;
+
+namespace vt {
+
+// The controls the Add/Edit Occasion and the recurring occasion dialogs share:
+// the message, the category with its custom list and "Years", and the notify
+// row. The control ids are the same in both dialogs.
+struct OccasionControls {
+    QPlainTextEdit *message = nullptr;
+    QButtonGroup *categories = nullptr; // button id = the category radio's index
+    std::vector<QRadioButton *> radios;
+    QComboBox *custom = nullptr;
+    QLineEdit *years = nullptr;
+    QCheckBox *notify = nullptr;
+    QLineEdit *advance = nullptr;
+    QComboBox *unit = nullptr;
+    QLabel *inAdvance = nullptr;
+};
+
+// Where the two dialogs word or size them differently.
+struct OccasionControlTexts {
+    // Birthday, Anniversary, Special, Meeting, Miscellaneous, "Custom:".
+    std::array<QString, 6> categoryCaptions;
+    QString yearsCaption;
+    QString inAdvance;
+    int messageHeight = 56;
+};
+
+// Adds the message box, the category box and the notify row to `top`, in
+// this order. The message is held to what its record field takes.
+OccasionControls addOccasionControls(QDialog *dialog, QBoxLayout *top, const OccasionControlTexts &texts);
+
+} // namespace vt
