@@ -105,21 +105,12 @@ void COccasionDialog::build()
     top->addLayout(when);
 
     const auto category = [this](char code) { return m_ctx.categoryName(code, m_form.folderIndex()); };
-    const OccasionControls shared = addOccasionControls(this, top,
-                                                        {{category('B'), tr("Anniversary"), category('S'),
-                                                          category('M'), category('O'), tr("Custom:")},
-                                                         tr("&Years:"),
-                                                         tr("in advance."),
-                                                         64});
-    m_message = shared.message;
-    m_categories = shared.categories;
-    m_radios = shared.radios;
-    m_custom = shared.custom;
-    m_years = shared.years;
-    m_notify = shared.notify;
-    m_advance = shared.advance;
-    m_unit = shared.unit;
-    m_inAdvance = shared.inAdvance;
+    m_common = addOccasionControls(this, top,
+                                   {{category('B'), tr("Anniversary"), category('S'), category('M'), category('O'),
+                                     tr("Custom:")},
+                                    tr("&Years:"),
+                                    tr("in advance."),
+                                    64});
 
     m_occur = named(new QComboBox(this), IdOccur, tr("Occurrence"));
     top->addWidget(m_occur);
@@ -143,16 +134,16 @@ void COccasionDialog::build()
 
     connect(m_save, &QPushButton::clicked, this, &COccasionDialog::save);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(m_notify, &QCheckBox::toggled, this, [this] { updateEnabling(); });
+    connect(m_common.notify, &QCheckBox::toggled, this, [this] { updateEnabling(); });
     connect(m_timeOn, &QCheckBox::toggled, m_time, &QWidget::setEnabled);
-    connect(m_categories, &QButtonGroup::idClicked, this, [this] { categoryChosen(); });
+    connect(m_common.categories, &QButtonGroup::idClicked, this, [this] { categoryChosen(); });
     connect(m_occur, &QComboBox::activated, this, [this] { occurChanged(); });
-    connect(m_custom, &QComboBox::currentIndexChanged, this, [this] { updateMessageColour(); });
+    connect(m_common.custom, &QComboBox::currentIndexChanged, this, [this] { updateMessageColour(); });
     connect(m_saveTo, &QComboBox::activated, this, [this] {
         const auto index = chosenFolderIndex(m_saveTo, m_ctx.formEnv(m_form.shownYear()).folders);
         fillCustomList(index.value_or(0), 0);
     });
-    connect(m_years, &QLineEdit::editingFinished, this, [this] { yearsLeft(); });
+    connect(m_common.years, &QLineEdit::editingFinished, this, [this] { yearsLeft(); });
 }
 
 void COccasionDialog::fill()
@@ -163,10 +154,10 @@ void COccasionDialog::fill()
     m_time->setTime(QTime(in.hour, in.minute));
     m_timeOn->setChecked(in.timeOn);
     m_time->setEnabled(in.timeOn);
-    m_message->setPlainText(fromCp1252(in.message));
-    m_notify->setChecked(in.notifyOn);
-    m_advance->setText(QString::fromStdString(in.advance));
-    m_unit->setCurrentIndex(static_cast<int>(in.unit));
+    m_common.message->setPlainText(fromCp1252(in.message));
+    m_common.notify->setChecked(in.notifyOn);
+    m_common.advance->setText(QString::fromStdString(in.advance));
+    m_common.unit->setCurrentIndex(static_cast<int>(in.unit));
     const auto entries = m_form.occurEntries();
     for (const std::string &e : entries)
         m_occur->addItem(fromCp1252(e));
@@ -178,27 +169,28 @@ void COccasionDialog::fill()
         m_dateLabel->hide();
     }
     fillSaveToBox(m_saveTo, m_saveToLabel, m_form.saveToChoices(), in.saveToIndex, m_form.saveToEnabled());
-    m_radios[static_cast<std::size_t>(in.categoryRadio)]->setChecked(true);
-    m_years->setText(QString::fromStdString(in.years));
+    m_common.radios[static_cast<std::size_t>(in.categoryRadio)]->setChecked(true);
+    m_common.years->setText(QString::fromStdString(in.years));
     m_previousYears = in.years;
     fillCustomList(in.saveToIndex, in.customCode);
     if (!m_form.editing())
         categoryChosen();
     updateEnabling();
-    m_message->setFocus();
+    m_common.message->setFocus();
 }
 
 void COccasionDialog::fillCustomList(int folderIndex, char select)
 {
-    const QSignalBlocker block(m_custom);
-    m_custom->clear();
+    const QSignalBlocker block(m_common.custom);
+    m_common.custom->clear();
     const FolderSet folders = FolderSet::fromConfig(m_ctx.config);
     const std::filesystem::path path = folders.pathOf(folderIndex);
     if (!path.empty()) {
         for (const CustomCategoryEntry &e : listCustomCategories(path)) {
-            m_custom->addItem(fromCp1252(e.record.name), static_cast<int>(static_cast<unsigned char>(e.record.code)));
+            m_common.custom->addItem(fromCp1252(e.record.name),
+                                     static_cast<int>(static_cast<unsigned char>(e.record.code)));
             if (categoryUpper(e.record.code) == categoryUpper(select))
-                m_custom->setCurrentIndex(m_custom->count() - 1);
+                m_common.custom->setCurrentIndex(m_common.custom->count() - 1);
         }
     }
     updateMessageColour();
@@ -216,16 +208,17 @@ OccasionInput COccasionDialog::input() const
     in.timeOn = m_timeOn->isChecked();
     in.hour = m_time->time().hour();
     in.minute = m_time->time().minute();
-    in.message = toCp1252(m_message->toPlainText());
-    in.notifyOn = m_notify->isChecked();
-    in.advance = m_advance->text().toStdString();
-    in.unit = static_cast<AdvanceUnit>(std::max(0, m_unit->currentIndex()));
+    in.message = toCp1252(m_common.message->toPlainText());
+    in.notifyOn = m_common.notify->isChecked();
+    in.advance = m_common.advance->text().toStdString();
+    in.unit = static_cast<AdvanceUnit>(std::max(0, m_common.unit->currentIndex()));
     in.occur = std::max(0, m_occur->currentIndex());
     const FolderSet folders = FolderSet::fromConfig(m_ctx.config);
     in.saveToIndex = chosenFolderIndex(m_saveTo, folders).value_or(-1);
-    in.categoryRadio = std::max(0, m_categories->checkedId());
-    in.customCode = m_custom->currentIndex() >= 0 ? static_cast<char>(m_custom->currentData().toInt()) : 0;
-    in.years = m_years->text().toStdString();
+    in.categoryRadio = std::max(0, m_common.categories->checkedId());
+    in.customCode = m_common.custom->currentIndex() >= 0 ? static_cast<char>(m_common.custom->currentData().toInt())
+                                                         : 0;
+    in.years = m_common.years->text().toStdString();
     return in;
 }
 
@@ -243,7 +236,7 @@ void COccasionDialog::occurChanged()
 {
     const OccasionInput in = input();
     if (m_form.monthly() && in.notifyOn && in.occur == 0)
-        m_advance->setText(QStringLiteral("0"));
+        m_common.advance->setText(QStringLiteral("0"));
     updateEnabling();
 }
 
@@ -251,11 +244,11 @@ void COccasionDialog::updateEnabling()
 {
     const OccasionInput in = input();
     const bool advance = m_form.advanceEnabled(in);
-    m_advance->setEnabled(advance);
-    m_unit->setEnabled(advance);
-    m_inAdvance->setEnabled(advance);
-    m_years->setEnabled(m_form.yearsEnabled(in));
-    m_custom->setEnabled(in.categoryRadio == kCustomCategoryRadio);
+    m_common.advance->setEnabled(advance);
+    m_common.unit->setEnabled(advance);
+    m_common.inAdvance->setEnabled(advance);
+    m_common.years->setEnabled(m_form.yearsEnabled(in));
+    m_common.custom->setEnabled(in.categoryRadio == kCustomCategoryRadio);
 }
 
 void COccasionDialog::updateMessageColour()
@@ -268,21 +261,21 @@ void COccasionDialog::updateMessageColour()
     const CategoryColors colours{c.AnniversaryColor, c.BirthdayColor, c.SpecialColor,
                                  c.MeetingColor,     c.OthersColor,   c.CustomTextColor};
     const FolderSet folders = FolderSet::fromConfig(m_ctx.config);
-    QPalette p = m_message->palette();
+    QPalette p = m_common.message->palette();
     p.setColor(QPalette::Text,
                colourFromRef(CategoryColor(code, folders.pathOf(std::max(0, in.saveToIndex)), colours)));
-    m_message->setPalette(p);
+    m_common.message->setPalette(p);
 }
 
 void COccasionDialog::yearsLeft()
 {
-    const std::string typed = m_years->text().toStdString();
+    const std::string typed = m_common.years->text().toStdString();
     if (typed.empty()) {
         m_previousYears.clear();
         return;
     }
     const std::string kept = OccasionForm::yearsAfterLeaving(typed, m_previousYears);
-    m_years->setText(QString::fromStdString(kept));
+    m_common.years->setText(QString::fromStdString(kept));
     m_previousYears = kept;
 }
 
@@ -290,13 +283,13 @@ void COccasionDialog::focusField(OccasionField field)
 {
     QWidget *w = nullptr;
     switch (field) {
-    case OccasionField::Message: w = m_message; break;
+    case OccasionField::Message: w = m_common.message; break;
     case OccasionField::Date: w = m_date->isVisible() ? static_cast<QWidget *>(m_date) : m_time; break;
     case OccasionField::Time: w = m_time; break;
-    case OccasionField::Advance: w = m_advance; break;
-    case OccasionField::Years: w = m_years; break;
-    case OccasionField::SaveTo: w = m_saveTo->isVisible() ? static_cast<QWidget *>(m_saveTo) : m_message; break;
-    case OccasionField::Category: w = m_custom; break;
+    case OccasionField::Advance: w = m_common.advance; break;
+    case OccasionField::Years: w = m_common.years; break;
+    case OccasionField::SaveTo: w = m_saveTo->isVisible() ? static_cast<QWidget *>(m_saveTo) : m_common.message; break;
+    case OccasionField::Category: w = m_common.custom; break;
     case OccasionField::None: break;
     }
     if (w)
@@ -305,9 +298,9 @@ void COccasionDialog::focusField(OccasionField field)
 
 void COccasionDialog::save()
 {
-    if (!cp1252Exactly(m_message->toPlainText())) {
+    if (!cp1252Exactly(m_common.message->toPlainText())) {
         showMessage(kNotCp1252);
-        m_message->setFocus();
+        m_common.message->setFocus();
         return;
     }
     m_saved = m_form.save(input());

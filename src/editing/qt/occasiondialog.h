@@ -5,6 +5,7 @@
 
 #include "editing/occasionform.h"
 #include "editing/qt/editingcontext.h"
+#include "editing/qt/occasioncontrols.h"
 
 class QButtonGroup;
 class QCheckBox;
@@ -95,18 +96,10 @@ private:
     QDateEdit *m_date = nullptr;
     QCheckBox *m_timeOn = nullptr;
     QTimeEdit *m_time = nullptr;
-    QPlainTextEdit *m_message = nullptr;
-    QCheckBox *m_notify = nullptr;
-    QLineEdit *m_advance = nullptr;
-    QComboBox *m_unit = nullptr;
-    QLabel *m_inAdvance = nullptr;
     QComboBox *m_occur = nullptr;
     QLabel *m_saveToLabel = nullptr;
     QComboBox *m_saveTo = nullptr;
-    QButtonGroup *m_categories = nullptr;
-    std::vector<QRadioButton *> m_radios;
-    QComboBox *m_custom = nullptr;
-    QLineEdit *m_years = nullptr;
+    OccasionControls m_common; // message, category, notify
     QPushButton *m_save = nullptr;
 };
 

@@ -86,21 +86,12 @@ void CRecurringOccasionDialog::build()
     top->addLayout(dates);
 
     const auto category = [this](char code) { return m_ctx.categoryName(code, m_form.folderIndex()); };
-    const OccasionControls shared = addOccasionControls(this, top,
-                                                        {{tr("Birthday"), tr("Anniversary"), category('S'),
-                                                          category('M'), category('O'), tr("Custom:")},
-                                                         tr("Years:"),
-                                                         tr("in advance"),
-                                                         56});
-    m_message = shared.message;
-    m_categories = shared.categories;
-    m_radios = shared.radios;
-    m_custom = shared.custom;
-    m_years = shared.years;
-    m_notify = shared.notify;
-    m_advance = shared.advance;
-    m_unit = shared.unit;
-    m_inAdvance = shared.inAdvance;
+    m_common = addOccasionControls(this, top,
+                                   {{tr("Birthday"), tr("Anniversary"), category('S'), category('M'), category('O'),
+                                     tr("Custom:")},
+                                    tr("Years:"),
+                                    tr("in advance"),
+                                    56});
 
     auto *ruleBox = new QGroupBox(tr("Occurrence"), this);
     auto *rl = new QGridLayout(ruleBox);
@@ -153,16 +144,16 @@ void CRecurringOccasionDialog::build()
 
     connect(save, &QPushButton::clicked, this, &CRecurringOccasionDialog::save);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(m_notify, &QCheckBox::toggled, this, [this] { updateEnabling(); });
+    connect(m_common.notify, &QCheckBox::toggled, this, [this] { updateEnabling(); });
     connect(m_timeOn, &QCheckBox::toggled, m_time, &QWidget::setEnabled);
     connect(m_endOn, &QCheckBox::toggled, m_end, &QWidget::setEnabled);
-    connect(m_categories, &QButtonGroup::idClicked, this, [this] {
+    connect(m_common.categories, &QButtonGroup::idClicked, this, [this] {
         updateEnabling();
         updateMessageColour();
     });
     connect(m_rules, &QButtonGroup::idClicked, this, [this] { ruleChanged(); });
     connect(m_start, &QDateEdit::dateChanged, this, [this] { startChanged(); });
-    connect(m_custom, &QComboBox::currentIndexChanged, this, [this] { updateMessageColour(); });
+    connect(m_common.custom, &QComboBox::currentIndexChanged, this, [this] { updateMessageColour(); });
     connect(m_saveTo, &QComboBox::activated, this, [this] {
         const FolderSet folders = FolderSet::fromConfig(m_ctx.config);
         const int index = chosenFolderIndex(m_saveTo, folders).value_or(0);
@@ -195,12 +186,12 @@ void CRecurringOccasionDialog::fill()
     m_time->setTime(QTime(in.hour, in.minute));
     m_timeOn->setChecked(in.timeOn);
     m_time->setEnabled(in.timeOn);
-    m_message->setPlainText(fromCp1252(in.message));
-    m_radios[static_cast<std::size_t>(in.categoryRadio)]->setChecked(true);
-    m_years->setText(QString::fromStdString(in.years));
-    m_notify->setChecked(in.notifyOn);
-    m_advance->setText(QString::fromStdString(in.advance));
-    m_unit->setCurrentIndex(in.advanceUnit);
+    m_common.message->setPlainText(fromCp1252(in.message));
+    m_common.radios[static_cast<std::size_t>(in.categoryRadio)]->setChecked(true);
+    m_common.years->setText(QString::fromStdString(in.years));
+    m_common.notify->setChecked(in.notifyOn);
+    m_common.advance->setText(QString::fromStdString(in.advance));
+    m_common.unit->setCurrentIndex(in.advanceUnit);
     m_ruleRadios[static_cast<std::size_t>(in.rule)]->setChecked(true);
     m_every->setText(QString::fromStdString(in.every));
     m_everyUnit->setCurrentIndex(in.unit);
@@ -215,19 +206,20 @@ void CRecurringOccasionDialog::fill()
     setColour(stored);
     startChanged();
     updateEnabling();
-    m_message->setFocus();
+    m_common.message->setFocus();
 }
 
 void CRecurringOccasionDialog::fillCustomList(int folderIndex, char select)
 {
-    const QSignalBlocker block(m_custom);
-    m_custom->clear();
+    const QSignalBlocker block(m_common.custom);
+    m_common.custom->clear();
     const std::filesystem::path path = FolderSet::fromConfig(m_ctx.config).pathOf(folderIndex);
     if (!path.empty()) {
         for (const CustomCategoryEntry &e : listCustomCategories(path)) {
-            m_custom->addItem(fromCp1252(e.record.name), static_cast<int>(static_cast<unsigned char>(e.record.code)));
+            m_common.custom->addItem(fromCp1252(e.record.name),
+                                     static_cast<int>(static_cast<unsigned char>(e.record.code)));
             if (categoryUpper(e.record.code) == categoryUpper(select))
-                m_custom->setCurrentIndex(m_custom->count() - 1);
+                m_common.custom->setCurrentIndex(m_common.custom->count() - 1);
         }
     }
     updateMessageColour();
@@ -242,13 +234,14 @@ RecurringInput CRecurringOccasionDialog::input() const
     in.timeOn = m_timeOn->isChecked();
     in.hour = m_time->time().hour();
     in.minute = m_time->time().minute();
-    in.message = toCp1252(m_message->toPlainText());
-    in.categoryRadio = std::max(0, m_categories->checkedId());
-    in.customCode = m_custom->currentIndex() >= 0 ? static_cast<char>(m_custom->currentData().toInt()) : 0;
-    in.years = m_years->text().toStdString();
-    in.notifyOn = m_notify->isChecked();
-    in.advance = m_advance->text().toStdString();
-    in.advanceUnit = std::max(0, m_unit->currentIndex());
+    in.message = toCp1252(m_common.message->toPlainText());
+    in.categoryRadio = std::max(0, m_common.categories->checkedId());
+    in.customCode = m_common.custom->currentIndex() >= 0 ? static_cast<char>(m_common.custom->currentData().toInt())
+                                                         : 0;
+    in.years = m_common.years->text().toStdString();
+    in.notifyOn = m_common.notify->isChecked();
+    in.advance = m_common.advance->text().toStdString();
+    in.advanceUnit = std::max(0, m_common.unit->currentIndex());
     in.rule = std::max(0, m_rules->checkedId());
     in.every = m_every->text().toStdString();
     in.unit = std::max(0, m_everyUnit->currentIndex());
@@ -262,7 +255,7 @@ void CRecurringOccasionDialog::ruleChanged()
     const RecurringInput in = input();
     const int radio = RecurringForm::categoryForRule(in.categoryRadio, in.rule);
     if (radio != in.categoryRadio)
-        m_radios[static_cast<std::size_t>(radio)]->setChecked(true);
+        m_common.radios[static_cast<std::size_t>(radio)]->setChecked(true);
     updateEnabling();
     updateMessageColour();
 }
@@ -279,15 +272,15 @@ void CRecurringOccasionDialog::updateEnabling()
 {
     const RecurringInput in = input();
     const bool advance = in.notifyOn;
-    m_advance->setEnabled(advance);
-    m_unit->setEnabled(advance);
-    m_inAdvance->setEnabled(advance);
+    m_common.advance->setEnabled(advance);
+    m_common.unit->setEnabled(advance);
+    m_common.inAdvance->setEnabled(advance);
     m_every->setEnabled(RecurringForm::everyEnabled(in.rule));
     m_everyUnit->setEnabled(RecurringForm::everyEnabled(in.rule));
-    m_radios[0]->setEnabled(RecurringForm::birthdayAllowed(in.rule));
-    m_radios[1]->setEnabled(RecurringForm::birthdayAllowed(in.rule));
-    m_years->setEnabled(RecurringForm::yearsEnabled(in.categoryRadio));
-    m_custom->setEnabled(in.categoryRadio == kCustomCategoryRadio);
+    m_common.radios[0]->setEnabled(RecurringForm::birthdayAllowed(in.rule));
+    m_common.radios[1]->setEnabled(RecurringForm::birthdayAllowed(in.rule));
+    m_common.years->setEnabled(RecurringForm::yearsEnabled(in.categoryRadio));
+    m_common.custom->setEnabled(in.categoryRadio == kCustomCategoryRadio);
 }
 
 void CRecurringOccasionDialog::updateMessageColour()
@@ -299,17 +292,17 @@ void CRecurringOccasionDialog::updateMessageColour()
     const CategoryColors colours{c.AnniversaryColor, c.BirthdayColor, c.SpecialColor,
                                  c.MeetingColor,     c.OthersColor,   c.CustomTextColor};
     const FolderSet folders = FolderSet::fromConfig(m_ctx.config);
-    QPalette p = m_message->palette();
+    QPalette p = m_common.message->palette();
     p.setColor(QPalette::Text, colourFromRef(CategoryColor(categoryForRadio(in.categoryRadio, in.customCode),
                                                            folders.pathOf(std::max(0, in.saveToIndex)), colours)));
-    m_message->setPalette(p);
+    m_common.message->setPalette(p);
 }
 
 void CRecurringOccasionDialog::save()
 {
-    if (!cp1252Exactly(m_message->toPlainText())) {
+    if (!cp1252Exactly(m_common.message->toPlainText())) {
         showMessage(kNotCp1252);
-        m_message->setFocus();
+        m_common.message->setFocus();
         return;
     }
     m_saved = m_form.save(input());
@@ -321,11 +314,11 @@ void CRecurringOccasionDialog::save()
         case RecurringField::Start: focus = m_start; break;
         case RecurringField::End: focus = m_end; break;
         case RecurringField::Time: focus = m_time; break;
-        case RecurringField::Message: focus = m_message; break;
-        case RecurringField::Advance: focus = m_advance; break;
+        case RecurringField::Message: focus = m_common.message; break;
+        case RecurringField::Advance: focus = m_common.advance; break;
         case RecurringField::Every: focus = m_every; break;
         case RecurringField::SaveTo: focus = m_saveTo; break;
-        case RecurringField::Category: focus = m_custom; break;
+        case RecurringField::Category: focus = m_common.custom; break;
         case RecurringField::None: break;
         }
         if (focus)

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "editing/qt/editingcontext.h"
+#include "editing/qt/occasioncontrols.h"
 #include "editing/recurringform.h"
 
 class QButtonGroup;
@@ -96,21 +97,13 @@ private:
     QDateEdit *m_end = nullptr;
     QCheckBox *m_timeOn = nullptr;
     QTimeEdit *m_time = nullptr;
-    QPlainTextEdit *m_message = nullptr;
-    QButtonGroup *m_categories = nullptr;
-    std::vector<QRadioButton *> m_radios;
-    QComboBox *m_custom = nullptr;
-    QLineEdit *m_years = nullptr;
-    QCheckBox *m_notify = nullptr;
-    QLineEdit *m_advance = nullptr;
-    QComboBox *m_unit = nullptr;
-    QLabel *m_inAdvance = nullptr;
     QButtonGroup *m_rules = nullptr;
     std::vector<QRadioButton *> m_ruleRadios;
     QLineEdit *m_every = nullptr;
     QComboBox *m_everyUnit = nullptr;
     QLabel *m_saveToLabel = nullptr;
     QComboBox *m_saveTo = nullptr;
+    OccasionControls m_common; // message, category, notify
     ColourSwatch *m_swatch = nullptr;
     QLabel *m_noColour = nullptr;
     QPushButton *m_chooseColour = nullptr;
