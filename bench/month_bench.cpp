@@ -1,5 +1,7 @@
 // Loading one month page (every pass) over generated folders: the user
-// folder and two shared folders, each holding the given number of occasions.
+// folder and two shared folders, each holding the given number of occasions:
+// 334, 3334 and 33334 make 1,000, 10,000 and 100,000 in all; 100000 (300,000
+// in all) shows how the load grows past that.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -46,7 +48,7 @@ void BM_LoadMonth(benchmark::State &state)
     state.counters["lines"] = static_cast<double>(lines);
     std::filesystem::remove_all(base);
 }
-BENCHMARK(BM_LoadMonth)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadMonth)->Arg(334)->Arg(3334)->Arg(33334)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
