@@ -149,6 +149,22 @@ struct Session {
         return std::filesystem::path(*folder);
     }
 
+    struct UserTarget {
+        std::string name;
+        std::filesystem::path folder;
+    };
+
+    // The user a command works for and that user's folder; on failure the
+    // message is written and exitCode set.
+    std::optional<UserTarget> userTarget(int &exitCode)
+    {
+        const auto name = userName(exitCode);
+        const auto folder = name ? userFolder(*name, exitCode) : std::nullopt;
+        if (!folder)
+            return std::nullopt;
+        return UserTarget{*name, *folder};
+    }
+
     int day()
     {
         if (args.positionals.size() != 1)
@@ -157,13 +173,10 @@ struct Session {
         if (!date || date->year < 1)
             return usage("not a date: " + args.positionals[0] + " (use YYYY-MM-DD)");
         int code = ExitCode::Ok;
-        const auto name = userName(code);
-        if (!name)
+        const auto user = userTarget(code);
+        if (!user)
             return code;
-        const auto folder = userFolder(*name, code);
-        if (!folder)
-            return code;
-        const auto items = listDay(registry, *folder, date->year, date->month, date->day);
+        const auto items = listDay(registry, user->folder, date->year, date->month, date->day);
         const std::string day = dateText(date->year, date->month, date->day);
         if (args.has("--json")) {
             JsonWriter json;
@@ -206,14 +219,11 @@ struct Session {
             return usage("not a month: " + args.positionals[0] + " (use YYYY-MM, a month of the years " +
                          std::to_string(kMinDisplayedYear) + " to " + std::to_string(kMaxDisplayedYear) + ")");
         int code = ExitCode::Ok;
-        const auto name = userName(code);
-        if (!name)
-            return code;
-        const auto folder = userFolder(*name, code);
-        if (!folder)
+        const auto user = userTarget(code);
+        if (!user)
             return code;
         const MonthPage page = readMonthPage(registry, clock,
-                                             MonthPageRequest{*folder, *name, month->year, month->month});
+                                             MonthPageRequest{user->folder, user->name, month->year, month->month});
         out << (args.has("--json") ? monthPageJson(page) : monthPageText(page));
         return ExitCode::Ok;
     }
@@ -234,13 +244,10 @@ struct Session {
             moment = *epoch;
         }
         int code = ExitCode::Ok;
-        const auto name = userName(code);
-        if (!name)
+        const auto user = userTarget(code);
+        if (!user)
             return code;
-        const auto folder = userFolder(*name, code);
-        if (!folder)
-            return code;
-        const auto result = listDue(registry, DueRequest{*folder, *name, moment, args.has("--mark")});
+        const auto result = listDue(registry, DueRequest{user->folder, user->name, moment, args.has("--mark")});
         if (!result.ok)
             return failure(result.error);
         if (args.has("--json")) {
@@ -292,22 +299,18 @@ struct Session {
         if (isExport && args.value("--format") != "ics")
             return usage("export takes --format ics");
         int code = ExitCode::Ok;
-        const auto name = userName(code);
-        if (!name)
+        const auto user = userTarget(code);
+        if (!user)
             return code;
-        const auto folder = userFolder(*name, code);
-        if (!folder)
-            return code;
-        return isExport ? runIcsExport(registry, args, *folder, out, err, clock)
-                        : runIcsImport(registry, args, *folder, out, err, clock);
+        return isExport ? runIcsExport(registry, args, user->folder, out, err, clock)
+                        : runIcsImport(registry, args, user->folder, out, err, clock);
     }
 
     int sync()
     {
         int code = ExitCode::Ok;
-        const auto name = userName(code);
-        const auto folder = name ? userFolder(*name, code) : std::nullopt;
-        return folder ? runSync(registry, args, *name, *folder, out, err, clock) : code;
+        const auto user = userTarget(code);
+        return user ? runSync(registry, args, user->name, user->folder, out, err, clock) : code;
     }
 
     int find()
@@ -324,14 +327,11 @@ struct Session {
         if (!years.ok)
             return usage(years.message + " (--from " + from + " --to " + to + ")");
         int code = ExitCode::Ok;
-        const auto name = userName(code);
-        if (!name)
+        const auto user = userTarget(code);
+        if (!user)
             return code;
-        const auto folder = userFolder(*name, code);
-        if (!folder)
-            return code;
-        FindCommand command{*folder,
-                            *name,
+        FindCommand command{user->folder,
+                            user->name,
                             args.positionals[0],
                             years.first,
                             years.last,
@@ -366,13 +366,11 @@ struct Session {
         if (!json && (!format || (*format != "text" && *format != "html")))
             return usage("export needs --format text or --format html");
         int code = ExitCode::Ok;
-        const auto name = userName(code);
-        if (!name)
+        const auto user = userTarget(code);
+        if (!user)
             return code;
-        const auto folder = userFolder(*name, code);
-        if (!folder)
-            return code;
-        const ExportCommand command{*folder, *name, year, args.value("--months"), format && *format == "html", json};
+        const ExportCommand command{user->folder, user->name, year, args.value("--months"), format && *format == "html",
+                                    json};
         const ExportOutcome outcome = runExportCommand(registry, clock, command);
         if (!outcome.error.empty())
             return usage(outcome.error + " (--months " + command.months.value_or("") + ")");
