@@ -3,7 +3,6 @@
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -15,13 +14,11 @@
 #include <QTimeEdit>
 #include <QVBoxLayout>
 
-#include "hyperlink/qorhlink.h"
-#include "hyperlink/windowclassregistry.h"
 #include "notify/desktopnotice.h"
-#include "platform/messagebox.h"
 #include "platform/qt/qtstrings.h"
 #include "settings/qt/pagecontrols.h"
 #include "settings/qt/settingsservices.h"
+#include "settings/qt/wallpapercontrols.h"
 #include "widgets/colourswatch.h"
 
 namespace vt {
@@ -76,14 +73,12 @@ CExtendedOptions::CExtendedOptions(const SettingsServices &services, QWidget *pa
     grid->addWidget(m_desktop, 7, 0, 1, 3);
 
     auto *wallpaper = new QGroupBox(tr("Wallpaper"), this);
-    m_wallpaper = makeCombo(wallpaper, IdWallpaperList, tr("Select a background picture to use as the wallpaper:"));
-    for (const WallpaperChoice &choice : kWallpapers)
-        m_wallpaper->addItem(QString::fromLatin1(choice.caption));
-    m_path = makeEdit(wallpaper, IdWallpaperPath, tr("Wallpaper file"), 255);
-    m_path->setReadOnly(true);
-    m_file = makeButton(wallpaper, IdWallpaperFile, QString(), tr("Choose a wallpaper file"));
+    WallpaperControls wallpaperControls = makeWallpaperControls(wallpaper, IdWallpaperList, m_services);
+    m_wallpaper = wallpaperControls.list;
+    m_path = wallpaperControls.path;
+    m_file = wallpaperControls.file;
     m_file->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));
-    m_view = makeButton(wallpaper, IdView, tr("View"));
+    m_view = wallpaperControls.view;
     m_position = makeCombo(wallpaper, IdPosition, tr("Position:"));
     for (const char *name : kWallpaperPositions)
         m_position->addItem(QString::fromLatin1(name));
@@ -93,8 +88,9 @@ CExtendedOptions::CExtendedOptions(const SettingsServices &services, QWidget *pa
     m_textButton = makeButton(wallpaper, IdTextButton, QStringLiteral("..."), tr("Custom text color"));
     m_backgroundSwatch = new ColourSwatch(wallpaper, IdBackgroundSwatch);
     m_backgroundButton = makeButton(wallpaper, IdBackgroundButton, QStringLiteral("..."), tr("Background color"));
-    m_artistLink = makeLink(IdArtistLink, tr("Go to the artist's web site"));
-    m_moreLink = makeLink(IdMoreWallpaper, tr("Download more wallpaper"));
+    addWallpaperLinks(wallpaperControls, wallpaper, this, SLOT(onLinkClicked(int)));
+    m_artistLink = wallpaperControls.artistLink;
+    m_moreLink = wallpaperControls.moreLink;
 
     auto *wall = new QGridLayout(wallpaper);
     wall->addWidget(makeLabel(wallpaper, tr("Select a background picture to use as the wallpaper:"), m_wallpaper), 0, 0,
@@ -141,10 +137,6 @@ CExtendedOptions::CExtendedOptions(const SettingsServices &services, QWidget *pa
     connect(m_use24, &QCheckBox::clicked, this, &CExtendedOptions::timeFormatChanged);
     connect(m_wallpaper, &QComboBox::activated, this, &CExtendedOptions::wallpaperChosen);
     connect(m_file, &QPushButton::clicked, this, &CExtendedOptions::pickWallpaper);
-    connect(m_view, &QPushButton::clicked, this, [this] {
-        if (!m_path->text().isEmpty())
-            openTarget(m_services, m_path->text());
-    });
     connect(m_windowsText, &QRadioButton::clicked, this, &CExtendedOptions::updateWallpaperControls);
     connect(m_customText, &QRadioButton::clicked, this, &CExtendedOptions::updateWallpaperControls);
     connect(m_shadeButton, &QPushButton::clicked, this, [this] { chooseColour(m_shadeSwatch); });
@@ -154,27 +146,9 @@ CExtendedOptions::CExtendedOptions(const SettingsServices &services, QWidget *pa
     connect(m_textViewer, &QLineEdit::textEdited, this, [this] { m_defaultText->setChecked(false); });
 }
 
-QWidget *CExtendedOptions::makeLink(int id, const QString &text)
-{
-    // The links come from the hyperlink control library by their class
-    // name; binding the library is what registers the class.
-    QorHLink();
-    QWidget *link = WindowClassRegistry::instance().create(QString::fromLatin1(kHyperlinkClassName), this, id, text);
-    if (!link)
-        return nullptr;
-    link->setObjectName(controlName(id));
-    link->setAccessibleName(text);
-    // The control's own signal, by name: the page knows it only as a control.
-    connect(link, SIGNAL(clicked(int)), this, SLOT(onLinkClicked(int)));
-    return link;
-}
-
 void CExtendedOptions::onLinkClicked(int id)
 {
-    if (id == IdArtistLink)
-        openTarget(m_services, QString::fromStdString(artistPageFor(m_wallpaper->currentIndex())));
-    else if (id == IdMoreWallpaper)
-        openTarget(m_services, QString::fromLatin1(kWallpaperPage));
+    openWallpaperLink(m_services, id, m_wallpaper->currentIndex());
 }
 
 void CExtendedOptions::load(const ConfigState &state)
@@ -223,15 +197,10 @@ void CExtendedOptions::wallpaperChosen(int index)
 
 void CExtendedOptions::pickWallpaper()
 {
-    const QString file = QFileDialog::getOpenFileName(this, tr("Open"), m_path->text(),
-                                                      tr("JPEG/GIF/BMP Files (*.jpg *.gif *.bmp);;All Files (*.*)"));
-    if (file.isEmpty())
+    const auto file = askWallpaperFile(this, m_path->text());
+    if (!file)
         return;
-    if (!pathForField(file.toStdString(), ConfigRecord::kPathWidth - 1)) {
-        showMessage(kPathRefused);
-        return;
-    }
-    m_path->setText(file);
+    m_path->setText(*file);
     m_wallpaper->setCurrentIndex(kWallpaperCustom);
     updateWallpaperControls();
 }

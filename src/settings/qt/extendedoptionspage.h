@@ -77,7 +77,6 @@ private:
     void pickWallpaper();
     void updateWallpaperControls();
     void chooseColour(ColourSwatch *swatch);
-    QWidget *makeLink(int id, const QString &text);
 
     const SettingsServices &m_services;
     QCheckBox *m_daily;

@@ -3,7 +3,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
-#include <QFileDialog>
 #include <QFontDialog>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -14,13 +13,10 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "hyperlink/qorhlink.h"
-#include "hyperlink/windowclassregistry.h"
 #include "notify/framemessages.h"
 #include "platform/localtime.h"
 #include "platform/log.h"
 #include "platform/mailbox.h"
-#include "platform/messagebox.h"
 #include "platform/qt/qtstrings.h"
 #include "rules/holidays.h"
 #include "settings/extendedoptions.h"
@@ -28,6 +24,7 @@
 #include "settings/qt/pagecontrols.h"
 #include "settings/qt/qtfonts.h"
 #include "settings/qt/settingsservices.h"
+#include "settings/qt/wallpapercontrols.h"
 
 namespace vt {
 
@@ -81,15 +78,17 @@ CQuickStartDlg::CQuickStartDlg(SettingsServices &services, QWidget *parent)
     }
 
     auto *wallpaper = new QGroupBox(tr("Wallpaper"), this);
-    m_wallpaper = makeCombo(wallpaper, IdWallpaperList, tr("Select a background picture to use as the wallpaper:"));
-    for (const WallpaperChoice &choice : kWallpapers)
-        m_wallpaper->addItem(QString::fromLatin1(choice.caption));
-    m_path = makeEdit(wallpaper, IdWallpaperPath, tr("Wallpaper file"), 255);
-    m_path->setReadOnly(true);
-    auto *view = makeButton(wallpaper, IdView, tr("View"));
-    auto *file = makeButton(wallpaper, IdWallpaperFile, QStringLiteral("..."), tr("Choose a wallpaper file"));
-    m_artistLink = makeLink(IdArtistLink, tr("Go to the artist's web site"));
-    QWidget *more = makeLink(IdMoreWallpaper, tr("Download more wallpaper"));
+    WallpaperControls wallpaperControls = makeWallpaperControls(wallpaper, IdWallpaperList, m_services);
+    m_wallpaper = wallpaperControls.list;
+    m_path = wallpaperControls.path;
+    QPushButton *view = wallpaperControls.view;
+    QPushButton *file = wallpaperControls.file;
+    file->setText(QStringLiteral("..."));
+    // View stands before the file button here.
+    QWidget::setTabOrder(m_path, view);
+    addWallpaperLinks(wallpaperControls, wallpaper, this, SLOT(onLinkClicked(int)));
+    m_artistLink = wallpaperControls.artistLink;
+    QWidget *more = wallpaperControls.moreLink;
     auto *wall = new QGridLayout(wallpaper);
     wall->addWidget(m_wallpaper, 0, 0, 1, 3);
     wall->addWidget(makeLabel(wallpaper, tr("Select a background picture to use as the wallpaper:"), m_wallpaper), 1, 0,
@@ -138,31 +137,12 @@ CQuickStartDlg::CQuickStartDlg(SettingsServices &services, QWidget *parent)
     connect(holidays, &QPushButton::clicked, this, &CQuickStartDlg::openHolidays);
     connect(m_wallpaper, &QComboBox::activated, this, &CQuickStartDlg::wallpaperChosen);
     connect(file, &QPushButton::clicked, this, &CQuickStartDlg::pickWallpaper);
-    connect(view, &QPushButton::clicked, this, [this] {
-        if (!m_path->text().isEmpty())
-            openTarget(m_services, m_path->text());
-    });
     refreshSample();
-}
-
-QWidget *CQuickStartDlg::makeLink(int id, const QString &text)
-{
-    QorHLink();
-    QWidget *link = WindowClassRegistry::instance().create(QString::fromLatin1(kHyperlinkClassName), this, id, text);
-    if (!link)
-        return nullptr;
-    link->setObjectName(controlName(id));
-    link->setAccessibleName(text);
-    connect(link, SIGNAL(clicked(int)), this, SLOT(onLinkClicked(int)));
-    return link;
 }
 
 void CQuickStartDlg::onLinkClicked(int id)
 {
-    if (id == IdArtistLink)
-        openTarget(m_services, QString::fromStdString(artistPageFor(m_wallpaper->currentIndex())));
-    else if (id == IdMoreWallpaper)
-        openTarget(m_services, QString::fromLatin1(kWallpaperPage));
+    openWallpaperLink(m_services, id, m_wallpaper->currentIndex());
 }
 
 void CQuickStartDlg::chooseFont()
@@ -195,15 +175,10 @@ void CQuickStartDlg::wallpaperChosen(int index)
 
 void CQuickStartDlg::pickWallpaper()
 {
-    const QString file = QFileDialog::getOpenFileName(this, tr("Open"), m_path->text(),
-                                                      tr("JPEG/GIF/BMP Files (*.jpg *.gif *.bmp);;All Files (*.*)"));
-    if (file.isEmpty())
+    const auto file = askWallpaperFile(this, m_path->text());
+    if (!file)
         return;
-    if (!pathForField(file.toStdString(), ConfigRecord::kPathWidth - 1)) {
-        showMessage(kPathRefused);
-        return;
-    }
-    m_path->setText(file);
+    m_path->setText(*file);
     m_wallpaper->setCurrentIndex(kWallpaperCustom);
     wallpaperChosen(kWallpaperCustom);
 }

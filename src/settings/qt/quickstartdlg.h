@@ -57,7 +57,6 @@ private slots:
     void onLinkClicked(int id);
 
 private:
-    QWidget *makeLink(int id, const QString &text);
     void chooseFont();
     void openHolidays();
     void wallpaperChosen(int index);
