@@ -18,19 +18,19 @@ SampleDayTile::SampleDayTile(const TilePictures &pictures, QWidget *parent)
     layout->addWidget(m_tile);
 }
 
-void SampleDayTile::showSample(const SampleTileData &data)
+void SampleDayTile::showSample(const SampleTileData &tile)
 {
     TilePaintSettings paint;
     paint.preview = true;
-    paint.showMessages = data.showMessages;
-    paint.showHolidayNames = data.showHolidayNames;
-    paint.showHolidayImages = data.showHolidayImages;
-    paint.useOccasionColors = data.useOccasionColors;
-    paint.makeDaysBold = data.makeDaysBold;
+    paint.showMessages = tile.showMessages;
+    paint.showHolidayNames = tile.showHolidayNames;
+    paint.showHolidayImages = tile.showHolidayImages;
+    paint.useOccasionColors = tile.useOccasionColors;
+    paint.makeDaysBold = tile.makeDaysBold;
     paint.showZodiac = false;
     paint.todayMarker = 0;
     paint.textColour = palette().color(QPalette::WindowText);
-    paint.tileFont = fontFromLogFont(data.font);
+    paint.tileFont = fontFromLogFont(tile.font);
     m_tile->setPaintSettings(paint);
 
     // February 14th of a year whose date does not matter to the sample.
@@ -39,16 +39,16 @@ void SampleDayTile::showSample(const SampleTileData &data)
     content.day = 14;
     content.month = 2;
     content.year = 2005;
-    if (data.showHoliday)
+    if (tile.showHoliday)
         content.mark = HolidayMark{183, "Valentines Day", {}};
-    const LineTextOptions options{2005, data.showTime, data.use24HourTime, data.showOccasionPrefix};
-    for (const SampleTileData::Line &sample : data.lines) {
+    const LineTextOptions options{2005, tile.showTime, tile.use24HourTime, tile.showOccasionPrefix};
+    for (const SampleTileData::Line &sample : tile.lines) {
         TileLine line;
         line.date = makeDateValue(2005, 2, 14, sample.hour, sample.minute, sample.hasTime ? DateFlag::HasTime : 0);
         line.message = sample.message;
         line.category = sample.category;
         line.source = LineSource::Dated;
-        line.colour = sample.category == 'B' ? data.birthdayColour : data.specialColour;
+        line.colour = sample.category == 'B' ? tile.birthdayColour : tile.specialColour;
         line.displayText = lineDisplayText(line, options);
         addLine(content, std::move(line));
     }

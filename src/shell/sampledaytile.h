@@ -14,7 +14,7 @@ class TilePictures;
 class SampleDayTile : public CSampleTile {
 public:
     SampleDayTile(const TilePictures &pictures, QWidget *parent = nullptr);
-    void showSample(const SampleTileData &data) override;
+    void showSample(const SampleTileData &tile) override;
 
 private:
     CDayTile *m_tile;
