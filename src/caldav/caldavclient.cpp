@@ -304,6 +304,21 @@ bool CalDavClient::failWithStatus(const char *what, long status)
     return false;
 }
 
+std::optional<DavMultistatus> CalDavClient::multistatusOf(const std::optional<Response> &resp, const char *what)
+{
+    if (!resp)
+        return std::nullopt;
+    if (resp->status != 207) {
+        failWithStatus(what, resp->status);
+        return std::nullopt;
+    }
+    std::string error;
+    auto ms = parseMultistatus(resp->body, error);
+    if (!ms)
+        m_error = error;
+    return ms;
+}
+
 std::optional<CollectionState> CalDavClient::collectionState()
 {
     const std::string body = R"(<?xml version="1.0" encoding="utf-8"?>)"
@@ -312,18 +327,9 @@ std::optional<CollectionState> CalDavClient::collectionState()
                              R"(<d:prop><d:resourcetype/><cs:getctag/><d:sync-token/></d:prop></d:propfind>)";
     const auto resp = request("PROPFIND", m_collectionPath,
                               {"Depth: 0", "Content-Type: application/xml; charset=utf-8"}, body);
-    if (!resp)
+    const auto ms = multistatusOf(resp, "Reading the calendar collection");
+    if (!ms)
         return std::nullopt;
-    if (resp->status != 207) {
-        failWithStatus("Reading the calendar collection", resp->status);
-        return std::nullopt;
-    }
-    std::string error;
-    const auto ms = parseMultistatus(resp->body, error);
-    if (!ms) {
-        m_error = error;
-        return std::nullopt;
-    }
     for (const auto &r : ms->responses) {
         if (r.status / 100 != 2)
             continue;
@@ -370,16 +376,9 @@ std::optional<SyncDelta> CalDavClient::syncCollection(const std::string &token)
         auto full = syncCollection("");
         return full;
     }
-    if (resp->status != 207) {
-        failWithStatus("Asking the calendar for its changes", resp->status);
+    const auto ms = multistatusOf(resp, "Asking the calendar for its changes");
+    if (!ms)
         return std::nullopt;
-    }
-    std::string error;
-    const auto ms = parseMultistatus(resp->body, error);
-    if (!ms) {
-        m_error = error;
-        return std::nullopt;
-    }
     for (const auto &r : ms->responses) {
         const std::string path = hrefPath(r.href);
         if (path == m_collectionPath)
@@ -399,18 +398,9 @@ std::optional<std::vector<RemoteEtag>> CalDavClient::listEtags()
                              R"(<d:propfind xmlns:d="DAV:"><d:prop><d:getetag/></d:prop></d:propfind>)";
     const auto resp = request("PROPFIND", m_collectionPath,
                               {"Depth: 1", "Content-Type: application/xml; charset=utf-8"}, body);
-    if (!resp)
+    const auto ms = multistatusOf(resp, "Listing the calendar");
+    if (!ms)
         return std::nullopt;
-    if (resp->status != 207) {
-        failWithStatus("Listing the calendar", resp->status);
-        return std::nullopt;
-    }
-    std::string error;
-    const auto ms = parseMultistatus(resp->body, error);
-    if (!ms) {
-        m_error = error;
-        return std::nullopt;
-    }
     std::vector<RemoteEtag> out;
     for (const auto &r : ms->responses) {
         const std::string path = hrefPath(r.href);
@@ -433,18 +423,9 @@ std::optional<std::vector<RemoteObject>> CalDavClient::fetch(const std::vector<s
         body += "</c:calendar-multiget>";
         const auto resp = request("REPORT", m_collectionPath,
                                   {"Depth: 1", "Content-Type: application/xml; charset=utf-8"}, body);
-        if (!resp)
+        const auto ms = multistatusOf(resp, "Reading events from the calendar");
+        if (!ms)
             return std::nullopt;
-        if (resp->status != 207) {
-            failWithStatus("Reading events from the calendar", resp->status);
-            return std::nullopt;
-        }
-        std::string error;
-        const auto ms = parseMultistatus(resp->body, error);
-        if (!ms) {
-            m_error = error;
-            return std::nullopt;
-        }
         for (const auto &r : ms->responses)
             if (r.status / 100 == 2 && r.etag && r.calendarData)
                 out.push_back({hrefPath(r.href), *r.etag, *r.calendarData});

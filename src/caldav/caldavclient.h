@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "caldav/davxml.h"
+
 namespace vt {
 
 struct CollectionState {
@@ -93,6 +95,9 @@ private:
     std::optional<Response> request(const char *method, const std::string &href,
                                     const std::vector<std::string> &headers, const std::string &body);
     bool failWithStatus(const char *what, long status);
+    // The multistatus answer of a PROPFIND or REPORT; anything else sets
+    // the error, naming `what` was asked.
+    std::optional<DavMultistatus> multistatusOf(const std::optional<Response> &resp, const char *what);
 
     struct Impl;
     std::unique_ptr<Impl> m_impl;

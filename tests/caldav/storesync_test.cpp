@@ -101,9 +101,10 @@ TEST_F(VtcalSync, OccasionsGoUpEventsComeDownAndSettle)
                     true)
                   .outcome,
               WriteOutcome::Done);
-    for (const auto &[uid, summary] : first)
+    for (const auto &[uid, summary] : first) {
         if (summary == "Dentist")
             ASSERT_EQ(c.remove(c.hrefForUid(uid), "").outcome, WriteOutcome::Done);
+    }
 
     r = sync();
     ASSERT_EQ(r.code, ExitCode::Ok) << r.err;
