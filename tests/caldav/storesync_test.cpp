@@ -102,8 +102,9 @@ TEST_F(VtcalSync, OccasionsGoUpEventsComeDownAndSettle)
                   .outcome,
               WriteOutcome::Done);
     for (const auto &[uid, summary] : first) {
-        if (summary == "Dentist")
+        if (summary == "Dentist") {
             ASSERT_EQ(c.remove(c.hrefForUid(uid), "").outcome, WriteOutcome::Done);
+        }
     }
 
     r = sync();
