@@ -16,6 +16,8 @@
 #include <QVBoxLayout>
 
 #include "editing/qt/dialogtext.h"
+#include "platform/qt/qtstrings.h"
+#include "store/categories.h"
 #include "store/records.h"
 
 namespace vt {
@@ -115,6 +117,19 @@ OccasionControls addOccasionControls(QDialog *dialog, QBoxLayout *top, const Occ
     addCategories(dialog, top, texts, c);
     addNotifyRow(dialog, top, texts, c);
     return c;
+}
+
+void fillCustomCategories(QComboBox *custom, const std::filesystem::path &folder, char select)
+{
+    const QSignalBlocker block(custom);
+    custom->clear();
+    if (folder.empty())
+        return;
+    for (const CustomCategoryEntry &e : listCustomCategories(folder)) {
+        custom->addItem(fromCp1252(e.record.name), static_cast<int>(static_cast<unsigned char>(e.record.code)));
+        if (categoryUpper(e.record.code) == categoryUpper(select))
+            custom->setCurrentIndex(custom->count() - 1);
+    }
 }
 
 } // namespace vt

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <array>
+#include <filesystem>
 #include <vector>
 
 class QBoxLayout;
@@ -43,5 +44,9 @@ struct OccasionControlTexts {
 // Adds the message box, the category box and the notify row to `top`, in
 // this order. The message is held to what its record field takes.
 OccasionControls addOccasionControls(QDialog *dialog, QBoxLayout *top, const OccasionControlTexts &texts);
+
+// Fills the custom category list with the categories of `folder` (none for an
+// empty path) and selects the one whose code is `select`, in either case.
+void fillCustomCategories(QComboBox *custom, const std::filesystem::path &folder, char select);
 
 } // namespace vt

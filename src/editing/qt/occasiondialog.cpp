@@ -181,18 +181,7 @@ void COccasionDialog::fill()
 
 void COccasionDialog::fillCustomList(int folderIndex, char select)
 {
-    const QSignalBlocker block(m_common.custom);
-    m_common.custom->clear();
-    const FolderSet folders = FolderSet::fromConfig(m_ctx.config);
-    const std::filesystem::path path = folders.pathOf(folderIndex);
-    if (!path.empty()) {
-        for (const CustomCategoryEntry &e : listCustomCategories(path)) {
-            m_common.custom->addItem(fromCp1252(e.record.name),
-                                     static_cast<int>(static_cast<unsigned char>(e.record.code)));
-            if (categoryUpper(e.record.code) == categoryUpper(select))
-                m_common.custom->setCurrentIndex(m_common.custom->count() - 1);
-        }
-    }
+    fillCustomCategories(m_common.custom, FolderSet::fromConfig(m_ctx.config).pathOf(folderIndex), select);
     updateMessageColour();
 }
 
