@@ -62,14 +62,7 @@ CMoreOptions::CMoreOptions(const SettingsServices &services, QWidget *parent)
     showLayout->addWidget(m_font, 4, 0);
     showLayout->addWidget(commonHolidays, 4, 1);
 
-    auto *sampleBox = new QGroupBox(tr("Sample"), this);
-    auto *sampleLayout = new QVBoxLayout(sampleBox);
-    if (m_services.makeSampleTile) {
-        m_tile = m_services.makeSampleTile(sampleBox);
-        m_tile->setObjectName(controlName(IdSampleTile));
-        m_tile->setMinimumSize(150, 110);
-        sampleLayout->addWidget(m_tile);
-    }
+    QWidget *sampleBox = makeSampleBox(this, m_services.makeSampleTile, m_tile);
 
     auto *custom = new QGroupBox(tr("Custom"), this);
     m_categories = makeCombo(custom, IdCategoryList, tr("Custom categories"));

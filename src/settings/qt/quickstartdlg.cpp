@@ -68,14 +68,7 @@ CQuickStartDlg::CQuickStartDlg(SettingsServices &services, QWidget *parent)
     grid->addWidget(font, 7, 0);
     grid->addWidget(holidays, 7, 1);
 
-    auto *sample = new QGroupBox(tr("Sample"), this);
-    auto *sampleLayout = new QVBoxLayout(sample);
-    if (m_services.makeSampleTile) {
-        m_tile = m_services.makeSampleTile(sample);
-        m_tile->setObjectName(controlName(IdSampleTile));
-        m_tile->setMinimumSize(150, 110);
-        sampleLayout->addWidget(m_tile);
-    }
+    QWidget *sample = makeSampleBox(this, m_services.makeSampleTile, m_tile);
 
     auto *wallpaper = new QGroupBox(tr("Wallpaper"), this);
     WallpaperControls wallpaperControls = makeWallpaperControls(wallpaper, IdWallpaperList, m_services);

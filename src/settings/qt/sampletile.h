@@ -39,8 +39,12 @@ struct SampleTileData {
 class CSampleTile : public QWidget {
 public:
     using QWidget::QWidget;
-    virtual void showSample(const SampleTileData &data) = 0;
+    virtual void showSample(const SampleTileData &tile) = 0;
 };
 using SampleTileMaker = std::function<CSampleTile *(QWidget *parent)>;
+
+// The "Sample" group box with the sample tile (control 1144) in it; `tile`
+// is nullptr when the program gave no maker.
+QWidget *makeSampleBox(QWidget *parent, const SampleTileMaker &maker, CSampleTile *&tile);
 
 } // namespace vt
