@@ -15,6 +15,7 @@
 #include "caldav/usersync.h"
 #include "platform/codepage.h"
 #include "platform/messagebox.h"
+#include "settings/username.h"
 
 namespace vt {
 namespace {
@@ -50,10 +51,13 @@ CalDavAccountDialog::CalDavAccountDialog(Registry &registry, std::string calenda
     setWindowTitle(tr("Calendar Server"));
     setAccessibleName(tr("Calendar Server"));
     auto *layout = new QVBoxLayout(this);
-    auto *intro = new QLabel(tr("The calendar on a CalDAV server that %1's occasions are kept in step with by "
-                                "File > Sync Now.")
-                                 .arg(QString::fromStdString(cp1252ToUtf8(m_user))),
-                             this);
+    // The default user's registry name is "(default user)", which reads
+    // badly in a sentence.
+    const QString who = m_user == kDefaultUserName ? tr("the default user")
+                                                   : QString::fromStdString(cp1252ToUtf8(m_user));
+    auto *intro = new QLabel(
+        tr("The calendar on a CalDAV server that %1's occasions are kept in step with by File > Sync Now.").arg(who),
+        this);
     intro->setWordWrap(true);
     layout->addWidget(intro);
 

@@ -137,6 +137,24 @@ private slots:
         QTRY_VERIFY(syncNow->isEnabled());
     }
 
+    void accountDialogNamesTheUserInItsSentence()
+    {
+        const struct {
+            std::string user;
+            const char *named;
+        } cases[] = {{kUser, "that the default user's occasions"}, {"Anna", "that Anna's occasions"}};
+        const test::TempDataRoot root;
+        Registry registry(Registry::defaultFile());
+        for (const auto &c : cases) {
+            CalDavAccountDialog dialog(registry, c.user);
+            QString sentence;
+            for (const QLabel *label : dialog.findChildren<QLabel *>())
+                if (label->text().contains(QLatin1String("kept in step")))
+                    sentence = label->text();
+            QVERIFY2(sentence.contains(QLatin1String(c.named)), qPrintable(sentence));
+        }
+    }
+
     void accountDialogKeepsTheAccountAndNeverTheTypedPassword()
     {
         if (!test::RadicaleServer::available())
