@@ -176,6 +176,12 @@ struct Pass {
         return key;
     }
 
+    static std::string occasionKey(const std::filesystem::path &folder, std::string_view file, std::int64_t offset,
+                                   std::string_view record)
+    {
+        return noteKey(folder, file, offset, identityOf(std::string(record), kOccasionLastNotifiedAt, kDateValueSize));
+    }
+
     // `key` makes the key; it is only made while something is noted, which
     // is seldom, so a scan of a large file builds none.
     template <typename MakeKey>
@@ -352,32 +358,44 @@ struct Pass {
             // marks fail.
             const PairWriteGuard guard(pair);
             PairMarker marker(guard, pair);
-            (void)forEachRecordPiece(
-                pair.vdbPath(), OccasionRecord::kSize, [&](std::string_view records, std::uint64_t base) {
-                    for (const RecordAt at : recordsOf(records, OccasionRecord::kSize)) {
-                        auto r = decodeOccasionRecordHead(at.data());
-                        const auto offset = static_cast<std::int64_t>(base + at.offset);
-                        const auto key = [&] {
-                            return noteKey(folder, fileName, offset,
-                                           identityOf(std::string(at.bytes), kOccasionLastNotifiedAt, kDateValueSize));
-                        };
-                        if (const auto noted = notedAt(key)) {
-                            const auto stored = linearSeconds(r.lastNotified);
-                            const DateValue announcedAt = dateValueFromEpoch(*noted);
-                            if (!stored || linear(announcedAt) > *stored)
-                                r.lastNotified = announcedAt;
-                        }
-                        std::optional<NotificationEntry> entry;
-                        checkOccasion(r, at.data(), annual, false, folder, pair, entry);
-                        if (!entry)
-                            continue;
-                        const auto result = marker.markOccasionNotified(offset, at.bytes, r.lastNotified);
-                        if (result != MarkResult::Marked)
-                            markFailed(key(), folder, fileName, offset, describe(result));
-                        announce(std::move(*entry));
-                        ++announced;
+            // What a piece found due is marked with one write once the piece
+            // is done, and then announced, in file order.
+            std::vector<PairMarker::PieceMark> marks;
+            std::vector<NotificationEntry> found;
+            (void)marker.forEachPiece([&](std::string_view records, std::uint64_t base) {
+                marks.clear();
+                found.clear();
+                for (const RecordAt at : recordsOf(records, OccasionRecord::kSize)) {
+                    auto r = decodeOccasionRecordHead(at.data());
+                    const auto offset = static_cast<std::int64_t>(base + at.offset);
+                    if (const auto noted = notedAt([&] { return occasionKey(folder, fileName, offset, at.bytes); })) {
+                        const auto stored = linearSeconds(r.lastNotified);
+                        const DateValue announcedAt = dateValueFromEpoch(*noted);
+                        if (!stored || linear(announcedAt) > *stored)
+                            r.lastNotified = announcedAt;
                     }
-                });
+                    std::optional<NotificationEntry> entry;
+                    checkOccasion(r, at.data(), annual, false, folder, pair, entry);
+                    if (!entry)
+                        continue;
+                    marks.push_back({offset, r.lastNotified});
+                    found.push_back(std::move(*entry));
+                }
+                if (marks.empty())
+                    return;
+                const auto results = marker.markInPiece(marks);
+                for (std::size_t i = 0; i < marks.size(); ++i) {
+                    if (results[i] == MarkResult::Marked)
+                        continue;
+                    const auto offset = marks[i].offset;
+                    const auto bytes = records.substr(static_cast<std::size_t>(offset) - base, OccasionRecord::kSize);
+                    markFailed(occasionKey(folder, fileName, offset, bytes), folder, fileName, offset,
+                               describe(results[i]));
+                }
+                for (auto &e : found)
+                    announce(std::move(e));
+                announced += static_cast<int>(found.size());
+            });
         }
         flush();
         return announced > 0 ? 1 : 0;
@@ -536,10 +554,20 @@ struct Pass {
     {
         int announced = 0;
         RecurringMarker marker(folder); // locks the folder at its first mark
+        // What a piece found due is marked with one read and one write once
+        // the piece is done, and then announced, in file order.
+        struct Due {
+            RecurringMarker::Mark mark;
+            std::string record; // as read, for the note of a failed mark
+            NotificationEntry entry;
+        };
+        std::vector<Due> due;
+        std::vector<RecurringMarker::Mark> marks;
         // Read a piece at a time: the memory stays the same however many
         // recurring occasions the folder holds.
         (void)forEachRecordPiece(
             folder / kRecurFileName, RecurringRecord::kSize, [&](std::string_view records, std::uint64_t base) {
+                due.clear();
                 for (const RecordAt piece : recordsOf(records, RecurringRecord::kSize)) {
                     const RecurringEntry entry{static_cast<std::int64_t>(base + piece.offset),
                                                decodeRecurringRecord(piece.data())};
@@ -574,13 +602,30 @@ struct Pass {
                                 : DateValue{0.0, kDateInvalid});
                         continue;
                     }
-                    if (!shared) {
-                        const auto stamp = timeStamp32FromEpoch(nowEpoch);
-                        if (!stamp || !marker.mark(entry.offset, r.id, *stamp))
-                            markFailed(key(), folder, kRecurFileName, entry.offset,
-                                       "the file cannot be written or the record changed");
+                    auto shown = recurringEntry(r, folder, host.categoryName(r.category, folder), advance, nowEpoch);
+                    if (shared) {
+                        announce(std::move(shown));
+                        ++announced;
+                        continue;
                     }
-                    announce(recurringEntry(r, folder, host.categoryName(r.category, folder), advance, nowEpoch));
+                    due.push_back({{entry.offset, r.id}, std::string(piece.bytes), std::move(shown)});
+                }
+                if (due.empty())
+                    return;
+                marks.clear();
+                for (const auto &d : due)
+                    marks.push_back(d.mark);
+                const auto stamp = timeStamp32FromEpoch(nowEpoch);
+                const auto done = stamp ? marker.markAll(marks, *stamp) : std::vector<bool>(marks.size(), false);
+                for (std::size_t i = 0; i < due.size(); ++i) {
+                    if (!done[i]) {
+                        RecurringRecord blank = decodeRecurringRecord(due[i].record.data());
+                        blank.lastNotified = 0;
+                        markFailed(noteKey(folder, kRecurFileName, due[i].mark.offset, encodeToBytes(blank)), folder,
+                                   kRecurFileName, due[i].mark.offset,
+                                   "the file cannot be written or the record changed");
+                    }
+                    announce(std::move(due[i].entry));
                     ++announced;
                 }
             });
