@@ -1,12 +1,15 @@
 #include "notify/notificationscan.h"
 
-#include <algorithm>
+#include <fcntl.h>
 #include <sys/stat.h>
+
+#include <algorithm>
 
 #include "notify/entrybuilder.h"
 #include "notify/schedulecheck.h"
 #include "notify/snoozerequest.h"
 #include "notify/snoozestore.h"
+#include "platform/fileio.h"
 #include "platform/localtime.h"
 #include "platform/log.h"
 #include "store/categories.h"
@@ -356,7 +359,7 @@ struct Pass {
             // not write has no lock to take; its records are still read (a
             // replacement is a rename, so the file reads whole) and their
             // marks fail.
-            const PairWriteGuard guard(pair);
+            const PairWriteGuard guard(pair, PairWriteGuard::Work::MarksInPlace);
             PairMarker marker(guard, pair);
             // What a piece found due is marked with one write once the piece
             // is done, and then announced, in file order.
@@ -485,18 +488,31 @@ struct Pass {
             return 0;
         const auto pair = PairLocation::monthly(folder);
         // As for the dated pairs: read even without the lock, marks fail then.
-        const PairWriteGuard guard(pair);
-        const auto files = readPairHoldingLock(pair);
-        if (!files)
-            return 0;
+        const PairWriteGuard guard(pair, PairWriteGuard::Work::MarksInPlace);
         PairMarker marker(guard, pair);
         const int weekday = local.weekday + 1;
         const int week = weekOfMonthOf(local.day);
+        // The entries are picked from the index a piece at a time, and only
+        // the records of those due now are read: a handful a day, however
+        // many the pair holds.
+        std::vector<MonthlyIndexEntry> picked;
+        const bool indexRead = forEachRecordPiece(
+            pair.idxPath(), MonthlyIndexEntry::kSize, [&](std::string_view entries, std::uint64_t) {
+                for (const RecordAt at : recordsOf(entries, MonthlyIndexEntry::kSize)) {
+                    const auto entry = decodeMonthlyIndexEntry(at.data());
+                    if (entry.notify < 1 || entry.weekday != weekday || week == 0 || entry.weekOfMonth != week)
+                        continue;
+                    picked.push_back(entry);
+                }
+            });
+        if (!indexRead)
+            return 0;
+        const UniqueFd records = openFile(pair.vdbPath(), O_RDONLY);
+        if (!records && isRegularFile(pair.vdbPath()))
+            return 0;
+        const std::uint64_t recordBytes = records ? static_cast<std::uint64_t>(fileSize(records.get()).value_or(0)) : 0;
         int announced = 0;
-        for (const RecordAt at : recordsOf(files->index, MonthlyIndexEntry::kSize)) {
-            const auto entry = decodeMonthlyIndexEntry(at.data());
-            if (entry.notify < 1 || entry.weekday != weekday || week == 0 || entry.weekOfMonth != week)
-                continue;
+        for (const auto &entry : picked) {
             const auto time = readTimeStamp32(entry.packedDate);
             if (!time)
                 continue;
@@ -508,10 +524,12 @@ struct Pass {
                 continue; // neither announced nor marked
             // An entry that points at no whole record belongs to a damaged
             // pair: nothing there is announced or marked.
-            if (!holdsRecordAt(files->records.size(), entry.recordOffset, MonthlyOccasionRecord::kSize))
+            if (!holdsRecordAt(recordBytes, entry.recordOffset, MonthlyOccasionRecord::kSize))
                 continue;
-            const auto raw = std::string_view(files->records)
-                                 .substr(static_cast<std::size_t>(entry.recordOffset), MonthlyOccasionRecord::kSize);
+            const auto bytes = readAt(records.get(), entry.recordOffset, MonthlyOccasionRecord::kSize);
+            if (!bytes || bytes->size() != MonthlyOccasionRecord::kSize)
+                continue;
+            const std::string_view raw = *bytes;
             auto record = decodeMonthlyOccasionRecord(raw.data());
             const auto key = [&] {
                 return noteKey(folder, "monthly.vdb", entry.recordOffset,

@@ -163,7 +163,8 @@ std::vector<MarkResult> PairMarker::markInPiece(std::span<const PieceMark> marks
         results[i] = MarkResult::Marked;
         writeEnd = std::max(writeEnd, at + size);
     }
-    if (writeEnd > 0 && !writeAllAt(m_fd.get(), std::string_view(span->data(), static_cast<std::size_t>(writeEnd)), first)) {
+    if (writeEnd > 0 &&
+        !writeAllAt(m_fd.get(), std::string_view(span->data(), static_cast<std::size_t>(writeEnd)), first)) {
         for (auto &r : results) {
             if (r == MarkResult::Marked)
                 r = MarkResult::WriteFailed;
