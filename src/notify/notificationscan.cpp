@@ -123,6 +123,7 @@ struct Pass {
     // out.nextCheck on the linear scale, kept beside it: lower() is asked
     // about nearly every record.
     std::optional<std::int64_t> nextCheckLinear;
+    DateSplitter dates;
 
     Pass(const ScanInput &in, PassResult &result)
         : out(result), host{in, {}}, unmarked(in.unmarked), settings(in.settings), nowEpoch(in.now),
@@ -145,6 +146,17 @@ struct Pass {
             out.entries.push_back(std::move(e));
         pending.clear();
         out.today = out.today || today;
+    }
+
+    // lower() for a moment known in linear seconds, whose date value
+    // `make` gives only when it is needed.
+    template <typename Make>
+    void lowerTo(std::int64_t candidate, const Make &make)
+    {
+        if (!nextCheckLinear || candidate < *nextCheckLinear) {
+            out.nextCheck = make();
+            nextCheckLinear = candidate;
+        }
     }
 
     void lower(const DateValue &t)
@@ -223,7 +235,8 @@ struct Pass {
                 r.message = decodeOccasionRecord(raw).message;
             return r;
         };
-        const auto date = readDateValue(r.date);
+        std::int64_t dateLinear = 0;
+        const auto date = dates.read(r.date, dateLinear);
         if (!date)
             return false;
         const bool monthlyByDay = (date->second & DateFlag::MonthlyByDay) != 0;
@@ -241,9 +254,7 @@ struct Pass {
         // The occasion's time T: a dated record's stored date; an annual one's
         // in this year (this month) - a day that this year (month) lacks, 29
         // February in a common year or the 31st of a short month, gives none.
-        const auto inPeriod = [&](int periodsAhead) {
-            if (!annual)
-                return r.date;
+        const auto periodFields = [&](int periodsAhead) {
             int year = local.year;
             int month = monthlyByDay ? local.month : date->month;
             if (monthlyByDay) {
@@ -253,9 +264,14 @@ struct Pass {
             } else {
                 year += periodsAhead;
             }
-            return makeDateValue(year, month, date->day, date->hour, date->minute, 0);
+            return DateFields{year, month, date->day, date->hour, date->minute, 0};
         };
-        const DateValue due = inPeriod(0);
+        const auto inPeriod = [&](int periodsAhead) {
+            return annual ? makeDateValue(periodFields(periodsAhead)) : r.date;
+        };
+        // Worked out in whole seconds first; the date value itself is only
+        // made for what is announced or lowers the next check.
+        const auto dueAt = annual ? linearSecondsOf(periodFields(0)) : std::optional<std::int64_t>(dateLinear);
         auto lastOr = linearSeconds(r.lastNotified);
         if (!r.lastNotified.valid() || !lastOr) {
             r.lastNotified = neverNotified();
@@ -270,21 +286,21 @@ struct Pass {
         // Due check. At its very second the occasion is due: taking that
         // moment for the advance path would mark the record and lose the
         // announcement at its time.
-        const std::int64_t dueLinear = linear(due); // 0 for an invalid date, as linear() gives
-        if (due.valid()) {
+        const std::int64_t dueLinear = dueAt.value_or(0);
+        if (dueAt) {
             const std::int64_t t = dueLinear;
             if (!(t <= (shared ? linear(sharedStart) : last))) {
                 if (t <= nowLinear) {
                     if (!shared) {
                         r.lastNotified = now;
                         toMark = occasionEntry(withMessage(), pair, category(),
-                                               OccasionAnnouncement{false, annual, annual, due}, nowEpoch);
+                                               OccasionAnnouncement{false, annual, annual, inPeriod(0)}, nowEpoch);
                     } else {
                         announce(sharedEntry(withMessage().message, category(), nowEpoch));
                     }
                     return true;
                 }
-                lower(due);
+                lowerTo(t, [&] { return inPeriod(0); });
             }
         }
 
@@ -294,9 +310,7 @@ struct Pass {
         // end.
         if (r.notify <= 1)
             return false;
-        DateValue coming = due;
-        if (annual && !(due.valid() && dueLinear > nowLinear))
-            coming = inPeriod(1);
+        const DateValue coming = inPeriod(annual && !(dueAt && dueLinear > nowLinear) ? 1 : 0);
         if (!coming.valid())
             return false;
         const std::int64_t t = linear(coming);
