@@ -142,9 +142,16 @@ struct Pass {
 
     void flush()
     {
-        for (auto &e : pending)
-            out.entries.push_back(std::move(e));
-        pending.clear();
+        // Handed over whole where it can be: a large folder announces
+        // thousands at once, and two growing copies would double the peak.
+        if (out.entries.empty()) {
+            out.entries.swap(pending);
+        } else {
+            out.entries.reserve(out.entries.size() + pending.size());
+            for (auto &e : pending)
+                out.entries.push_back(std::move(e));
+        }
+        pending = {};
         out.today = out.today || today;
     }
 
@@ -781,7 +788,7 @@ void NotificationScan::applyUserPass(PassResult &result)
     lowerNextCheckTime(result.nextCheck);
     for (auto &e : result.entries)
         m_host.announce(std::move(e));
-    result.entries.clear();
+    result.entries = {};
 }
 
 void NotificationScan::applySharePass(PassResult &result, std::int64_t passNow)
