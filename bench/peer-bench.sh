@@ -125,9 +125,17 @@ echo "(vtcal month $MONTH against remind -c1; below 1 means the month page is fa
 # against `remind -s12`, remind's simple calendar of twelve months from
 # January, over the same folders.
 YEAR="${DAY%%-*}"
+# remind -s12 over 1,000,000 occasions takes over ten minutes a run, so the
+# export table leaves out sizes above 100,000 unless EXPORT_SIZES names them.
+if [ -z "${EXPORT_SIZES:-}" ]; then
+  EXPORT_SIZES=""
+  for n in $SIZES; do
+    if [ "$n" -le 100000 ]; then EXPORT_SIZES="$EXPORT_SIZES $n"; fi
+  done
+fi
 echo
 printf '%10s  %12s %10s  %12s %10s  %14s\n' occasions "export s" "export MB" "remind s" "remind MB" "export/remind"
-for n in $SIZES; do
+for n in $EXPORT_SIZES; do
   dir="$WORK/$n"
   read -r ours_s ours_mb _ < <(measure "" env VANTOREL_HOME="$dir/folder" "$VTCAL" export --year "$YEAR" --format text)
   read -r theirs_s theirs_mb _ < <(measure "" remind -s12 "$dir/reminders.rem" "$YEAR-01-01")

@@ -11,6 +11,24 @@
 #include "platform/registry.h"
 #include "support/plainscanhost.h"
 
+namespace {
+
+// Keeps the text of each announced entry, not the entry: the command only
+// prints them, and 20,000 whole entries held until the end would be most of
+// its memory at 1,000,000 occasions.
+class TextHost : public vt::test::PlainScanHost {
+public:
+    using PlainScanHost::PlainScanHost;
+    void announce(vt::NotificationEntry e) override
+    {
+        out += e.text;
+        out += '\n';
+    }
+    std::string out;
+};
+
+} // namespace
+
 int main(int argc, char **argv)
 {
     int year = 0, month = 0, day = 0;
@@ -23,14 +41,11 @@ int main(int argc, char **argv)
         std::cerr << "bench_scan_today: no such day, or no data folder\n";
         return 2;
     }
-    vt::test::PlainScanHost host(argv[1], vt::Registry::defaultFile());
+    TextHost host(argv[1], vt::Registry::defaultFile());
     host.settings.playSound = false;
     const vt::ManualClock clock(*end);
     vt::NotificationScan scan(host, clock);
     scan.RunFullScan();
-    std::string out;
-    for (const auto &e : host.entries)
-        out += e.text + "\n";
-    std::fwrite(out.data(), 1, out.size(), stdout);
+    std::fwrite(host.out.data(), 1, host.out.size(), stdout);
     return 0;
 }

@@ -1,12 +1,15 @@
 #include "notify/notificationscan.h"
 
-#include <algorithm>
+#include <fcntl.h>
 #include <sys/stat.h>
+
+#include <algorithm>
 
 #include "notify/entrybuilder.h"
 #include "notify/schedulecheck.h"
 #include "notify/snoozerequest.h"
 #include "notify/snoozestore.h"
+#include "platform/fileio.h"
 #include "platform/localtime.h"
 #include "platform/log.h"
 #include "store/categories.h"
@@ -120,6 +123,7 @@ struct Pass {
     // out.nextCheck on the linear scale, kept beside it: lower() is asked
     // about nearly every record.
     std::optional<std::int64_t> nextCheckLinear;
+    DateSplitter dates;
 
     Pass(const ScanInput &in, PassResult &result)
         : out(result), host{in, {}}, unmarked(in.unmarked), settings(in.settings), nowEpoch(in.now),
@@ -138,10 +142,28 @@ struct Pass {
 
     void flush()
     {
-        for (auto &e : pending)
-            out.entries.push_back(std::move(e));
-        pending.clear();
+        // Handed over whole where it can be: a large folder announces
+        // thousands at once, and two growing copies would double the peak.
+        if (out.entries.empty()) {
+            out.entries.swap(pending);
+        } else {
+            out.entries.reserve(out.entries.size() + pending.size());
+            for (auto &e : pending)
+                out.entries.push_back(std::move(e));
+        }
+        pending = {};
         out.today = out.today || today;
+    }
+
+    // lower() for a moment known in linear seconds, whose date value
+    // `make` gives only when it is needed.
+    template <typename Make>
+    void lowerTo(std::int64_t candidate, const Make &make)
+    {
+        if (!nextCheckLinear || candidate < *nextCheckLinear) {
+            out.nextCheck = make();
+            nextCheckLinear = candidate;
+        }
     }
 
     void lower(const DateValue &t)
@@ -174,6 +196,12 @@ struct Pass {
         key += '\0';
         key += identity;
         return key;
+    }
+
+    static std::string occasionKey(const std::filesystem::path &folder, std::string_view file, std::int64_t offset,
+                                   std::string_view record)
+    {
+        return noteKey(folder, file, offset, identityOf(std::string(record), kOccasionLastNotifiedAt, kDateValueSize));
     }
 
     // `key` makes the key; it is only made while something is noted, which
@@ -214,7 +242,8 @@ struct Pass {
                 r.message = decodeOccasionRecord(raw).message;
             return r;
         };
-        const auto date = readDateValue(r.date);
+        std::int64_t dateLinear = 0;
+        const auto date = dates.read(r.date, dateLinear);
         if (!date)
             return false;
         const bool monthlyByDay = (date->second & DateFlag::MonthlyByDay) != 0;
@@ -232,9 +261,7 @@ struct Pass {
         // The occasion's time T: a dated record's stored date; an annual one's
         // in this year (this month) - a day that this year (month) lacks, 29
         // February in a common year or the 31st of a short month, gives none.
-        const auto inPeriod = [&](int periodsAhead) {
-            if (!annual)
-                return r.date;
+        const auto periodFields = [&](int periodsAhead) {
             int year = local.year;
             int month = monthlyByDay ? local.month : date->month;
             if (monthlyByDay) {
@@ -244,9 +271,14 @@ struct Pass {
             } else {
                 year += periodsAhead;
             }
-            return makeDateValue(year, month, date->day, date->hour, date->minute, 0);
+            return DateFields{year, month, date->day, date->hour, date->minute, 0};
         };
-        const DateValue due = inPeriod(0);
+        const auto inPeriod = [&](int periodsAhead) {
+            return annual ? makeDateValue(periodFields(periodsAhead)) : r.date;
+        };
+        // Worked out in whole seconds first; the date value itself is only
+        // made for what is announced or lowers the next check.
+        const auto dueAt = annual ? linearSecondsOf(periodFields(0)) : std::optional<std::int64_t>(dateLinear);
         auto lastOr = linearSeconds(r.lastNotified);
         if (!r.lastNotified.valid() || !lastOr) {
             r.lastNotified = neverNotified();
@@ -261,21 +293,21 @@ struct Pass {
         // Due check. At its very second the occasion is due: taking that
         // moment for the advance path would mark the record and lose the
         // announcement at its time.
-        const std::int64_t dueLinear = linear(due); // 0 for an invalid date, as linear() gives
-        if (due.valid()) {
+        const std::int64_t dueLinear = dueAt.value_or(0);
+        if (dueAt) {
             const std::int64_t t = dueLinear;
             if (!(t <= (shared ? linear(sharedStart) : last))) {
                 if (t <= nowLinear) {
                     if (!shared) {
                         r.lastNotified = now;
                         toMark = occasionEntry(withMessage(), pair, category(),
-                                               OccasionAnnouncement{false, annual, annual, due}, nowEpoch);
+                                               OccasionAnnouncement{false, annual, annual, inPeriod(0)}, nowEpoch);
                     } else {
                         announce(sharedEntry(withMessage().message, category(), nowEpoch));
                     }
                     return true;
                 }
-                lower(due);
+                lowerTo(t, [&] { return inPeriod(0); });
             }
         }
 
@@ -285,9 +317,7 @@ struct Pass {
         // end.
         if (r.notify <= 1)
             return false;
-        DateValue coming = due;
-        if (annual && !(due.valid() && dueLinear > nowLinear))
-            coming = inPeriod(1);
+        const DateValue coming = inPeriod(annual && !(dueAt && dueLinear > nowLinear) ? 1 : 0);
         if (!coming.valid())
             return false;
         const std::int64_t t = linear(coming);
@@ -350,34 +380,46 @@ struct Pass {
             // not write has no lock to take; its records are still read (a
             // replacement is a rename, so the file reads whole) and their
             // marks fail.
-            const PairWriteGuard guard(pair);
+            const PairWriteGuard guard(pair, PairWriteGuard::Work::MarksInPlace);
             PairMarker marker(guard, pair);
-            (void)forEachRecordPiece(
-                pair.vdbPath(), OccasionRecord::kSize, [&](std::string_view records, std::uint64_t base) {
-                    for (const RecordAt at : recordsOf(records, OccasionRecord::kSize)) {
-                        auto r = decodeOccasionRecordHead(at.data());
-                        const auto offset = static_cast<std::int64_t>(base + at.offset);
-                        const auto key = [&] {
-                            return noteKey(folder, fileName, offset,
-                                           identityOf(std::string(at.bytes), kOccasionLastNotifiedAt, kDateValueSize));
-                        };
-                        if (const auto noted = notedAt(key)) {
-                            const auto stored = linearSeconds(r.lastNotified);
-                            const DateValue announcedAt = dateValueFromEpoch(*noted);
-                            if (!stored || linear(announcedAt) > *stored)
-                                r.lastNotified = announcedAt;
-                        }
-                        std::optional<NotificationEntry> entry;
-                        checkOccasion(r, at.data(), annual, false, folder, pair, entry);
-                        if (!entry)
-                            continue;
-                        const auto result = marker.markOccasionNotified(offset, at.bytes, r.lastNotified);
-                        if (result != MarkResult::Marked)
-                            markFailed(key(), folder, fileName, offset, describe(result));
-                        announce(std::move(*entry));
-                        ++announced;
+            // What a piece found due is marked with one write once the piece
+            // is done, and then announced, in file order.
+            std::vector<PairMarker::PieceMark> marks;
+            std::vector<NotificationEntry> found;
+            (void)marker.forEachPiece([&](std::string_view records, std::uint64_t base) {
+                marks.clear();
+                found.clear();
+                for (const RecordAt at : recordsOf(records, OccasionRecord::kSize)) {
+                    auto r = decodeOccasionRecordHead(at.data());
+                    const auto offset = static_cast<std::int64_t>(base + at.offset);
+                    if (const auto noted = notedAt([&] { return occasionKey(folder, fileName, offset, at.bytes); })) {
+                        const auto stored = linearSeconds(r.lastNotified);
+                        const DateValue announcedAt = dateValueFromEpoch(*noted);
+                        if (!stored || linear(announcedAt) > *stored)
+                            r.lastNotified = announcedAt;
                     }
-                });
+                    std::optional<NotificationEntry> entry;
+                    checkOccasion(r, at.data(), annual, false, folder, pair, entry);
+                    if (!entry)
+                        continue;
+                    marks.push_back({offset, r.lastNotified});
+                    found.push_back(std::move(*entry));
+                }
+                if (marks.empty())
+                    return;
+                const auto results = marker.markInPiece(marks);
+                for (std::size_t i = 0; i < marks.size(); ++i) {
+                    if (results[i] == MarkResult::Marked)
+                        continue;
+                    const auto offset = marks[i].offset;
+                    const auto bytes = records.substr(static_cast<std::size_t>(offset) - base, OccasionRecord::kSize);
+                    markFailed(occasionKey(folder, fileName, offset, bytes), folder, fileName, offset,
+                               describe(results[i]));
+                }
+                for (auto &e : found)
+                    announce(std::move(e));
+                announced += static_cast<int>(found.size());
+            });
         }
         flush();
         return announced > 0 ? 1 : 0;
@@ -467,18 +509,31 @@ struct Pass {
             return 0;
         const auto pair = PairLocation::monthly(folder);
         // As for the dated pairs: read even without the lock, marks fail then.
-        const PairWriteGuard guard(pair);
-        const auto files = readPairHoldingLock(pair);
-        if (!files)
-            return 0;
+        const PairWriteGuard guard(pair, PairWriteGuard::Work::MarksInPlace);
         PairMarker marker(guard, pair);
         const int weekday = local.weekday + 1;
         const int week = weekOfMonthOf(local.day);
+        // The entries are picked from the index a piece at a time, and only
+        // the records of those due now are read: a handful a day, however
+        // many the pair holds.
+        std::vector<MonthlyIndexEntry> picked;
+        const bool indexRead = forEachRecordPiece(
+            pair.idxPath(), MonthlyIndexEntry::kSize, [&](std::string_view entries, std::uint64_t) {
+                for (const RecordAt at : recordsOf(entries, MonthlyIndexEntry::kSize)) {
+                    const auto entry = decodeMonthlyIndexEntry(at.data());
+                    if (entry.notify < 1 || entry.weekday != weekday || week == 0 || entry.weekOfMonth != week)
+                        continue;
+                    picked.push_back(entry);
+                }
+            });
+        if (!indexRead)
+            return 0;
+        const UniqueFd records = openFile(pair.vdbPath(), O_RDONLY);
+        if (!records && isRegularFile(pair.vdbPath()))
+            return 0;
+        const std::uint64_t recordBytes = records ? static_cast<std::uint64_t>(fileSize(records.get()).value_or(0)) : 0;
         int announced = 0;
-        for (const RecordAt at : recordsOf(files->index, MonthlyIndexEntry::kSize)) {
-            const auto entry = decodeMonthlyIndexEntry(at.data());
-            if (entry.notify < 1 || entry.weekday != weekday || week == 0 || entry.weekOfMonth != week)
-                continue;
+        for (const auto &entry : picked) {
             const auto time = readTimeStamp32(entry.packedDate);
             if (!time)
                 continue;
@@ -490,10 +545,12 @@ struct Pass {
                 continue; // neither announced nor marked
             // An entry that points at no whole record belongs to a damaged
             // pair: nothing there is announced or marked.
-            if (!holdsRecordAt(files->records.size(), entry.recordOffset, MonthlyOccasionRecord::kSize))
+            if (!holdsRecordAt(recordBytes, entry.recordOffset, MonthlyOccasionRecord::kSize))
                 continue;
-            const auto raw = std::string_view(files->records)
-                                 .substr(static_cast<std::size_t>(entry.recordOffset), MonthlyOccasionRecord::kSize);
+            const auto bytes = readAt(records.get(), entry.recordOffset, MonthlyOccasionRecord::kSize);
+            if (!bytes || bytes->size() != MonthlyOccasionRecord::kSize)
+                continue;
+            const std::string_view raw = *bytes;
             auto record = decodeMonthlyOccasionRecord(raw.data());
             const auto key = [&] {
                 return noteKey(folder, "monthly.vdb", entry.recordOffset,
@@ -536,10 +593,20 @@ struct Pass {
     {
         int announced = 0;
         RecurringMarker marker(folder); // locks the folder at its first mark
+        // What a piece found due is marked with one read and one write once
+        // the piece is done, and then announced, in file order.
+        struct Due {
+            RecurringMarker::Mark mark;
+            std::string record; // as read, for the note of a failed mark
+            NotificationEntry entry;
+        };
+        std::vector<Due> due;
+        std::vector<RecurringMarker::Mark> marks;
         // Read a piece at a time: the memory stays the same however many
         // recurring occasions the folder holds.
         (void)forEachRecordPiece(
             folder / kRecurFileName, RecurringRecord::kSize, [&](std::string_view records, std::uint64_t base) {
+                due.clear();
                 for (const RecordAt piece : recordsOf(records, RecurringRecord::kSize)) {
                     const RecurringEntry entry{static_cast<std::int64_t>(base + piece.offset),
                                                decodeRecurringRecord(piece.data())};
@@ -574,13 +641,30 @@ struct Pass {
                                 : DateValue{0.0, kDateInvalid});
                         continue;
                     }
-                    if (!shared) {
-                        const auto stamp = timeStamp32FromEpoch(nowEpoch);
-                        if (!stamp || !marker.mark(entry.offset, r.id, *stamp))
-                            markFailed(key(), folder, kRecurFileName, entry.offset,
-                                       "the file cannot be written or the record changed");
+                    auto shown = recurringEntry(r, folder, host.categoryName(r.category, folder), advance, nowEpoch);
+                    if (shared) {
+                        announce(std::move(shown));
+                        ++announced;
+                        continue;
                     }
-                    announce(recurringEntry(r, folder, host.categoryName(r.category, folder), advance, nowEpoch));
+                    due.push_back({{entry.offset, r.id}, std::string(piece.bytes), std::move(shown)});
+                }
+                if (due.empty())
+                    return;
+                marks.clear();
+                for (const auto &d : due)
+                    marks.push_back(d.mark);
+                const auto stamp = timeStamp32FromEpoch(nowEpoch);
+                const auto done = stamp ? marker.markAll(marks, *stamp) : std::vector<bool>(marks.size(), false);
+                for (std::size_t i = 0; i < due.size(); ++i) {
+                    if (!done[i]) {
+                        RecurringRecord blank = decodeRecurringRecord(due[i].record.data());
+                        blank.lastNotified = 0;
+                        markFailed(noteKey(folder, kRecurFileName, due[i].mark.offset, encodeToBytes(blank)), folder,
+                                   kRecurFileName, due[i].mark.offset,
+                                   "the file cannot be written or the record changed");
+                    }
+                    announce(std::move(due[i].entry));
                     ++announced;
                 }
             });
@@ -704,7 +788,7 @@ void NotificationScan::applyUserPass(PassResult &result)
     lowerNextCheckTime(result.nextCheck);
     for (auto &e : result.entries)
         m_host.announce(std::move(e));
-    result.entries.clear();
+    result.entries = {};
 }
 
 void NotificationScan::applySharePass(PassResult &result, std::int64_t passNow)

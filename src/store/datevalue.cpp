@@ -74,6 +74,41 @@ DateValue dateValueFromLinearSeconds(std::int64_t seconds)
                          static_cast<int>(rest % 60));
 }
 
+std::optional<std::int64_t> linearSecondsOf(const DateFields &f)
+{
+    if (!fieldsValid(f))
+        return std::nullopt;
+    return (daysFromCivil(f.year, f.month, f.day) - kOleEpochDays) * kSecondsPerDay + f.hour * 3600 + f.minute * 60 +
+           f.second;
+}
+
+std::optional<DateFields> DateSplitter::read(const DateValue &v, std::int64_t &linear)
+{
+    const auto seconds = linearSeconds(v);
+    if (!seconds)
+        return std::nullopt;
+    linear = *seconds;
+    std::int64_t days = *seconds / kSecondsPerDay;
+    std::int64_t rest = *seconds % kSecondsPerDay;
+    if (rest < 0) {
+        rest += kSecondsPerDay;
+        --days;
+    }
+    Day &known = m_days[static_cast<std::uint64_t>(days) % (sizeof m_days / sizeof m_days[0])];
+    if (known.number != days) {
+        std::int64_t y;
+        civilFromDays(days + kOleEpochDays, y, known.month, known.day);
+        known.year = static_cast<int>(y);
+        known.number = days;
+    }
+    return DateFields{known.year,
+                      known.month,
+                      known.day,
+                      static_cast<int>(rest / 3600),
+                      static_cast<int>(rest / 60 % 60),
+                      static_cast<int>(rest % 60)};
+}
+
 std::optional<DateFields> readDateValue(const DateValue &v)
 {
     const auto linear = linearSeconds(v);

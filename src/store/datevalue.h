@@ -1,5 +1,6 @@
 #pragma once
 
+#include <climits>
 #include <cstdint>
 #include <optional>
 
@@ -47,6 +48,24 @@ std::optional<DateFields> readDateValue(const DateValue &v);
 // order of time before 1899-12-30.
 std::optional<std::int64_t> linearSeconds(const DateValue &v);
 DateValue dateValueFromLinearSeconds(std::int64_t seconds);
+// linearSeconds(makeDateValue(f)) without building the double: nullopt for
+// fields makeDateValue would refuse.
+std::optional<std::int64_t> linearSecondsOf(const DateFields &f);
+
+// readDateValue for a reader that splits many dates falling on few distinct
+// days (a scan of 100,000 records meets a few hundred): the days it has
+// split are remembered, and `linear` gets the date's linearSeconds.
+class DateSplitter {
+public:
+    std::optional<DateFields> read(const DateValue &v, std::int64_t &linear);
+
+private:
+    struct Day {
+        std::int64_t number = INT64_MIN;
+        int year = 0, month = 0, day = 0;
+    };
+    Day m_days[512];
+};
 
 // a - b in days; the caller takes the whole-day part by truncation toward zero.
 std::optional<double> daysBetween(const DateValue &a, const DateValue &b);

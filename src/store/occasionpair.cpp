@@ -225,11 +225,12 @@ std::optional<PairBytes> readPairHoldingLock(const PairLocation &pair)
     return PairBytes{std::move(*records), std::move(*index)};
 }
 
-PairWriteGuard::PairWriteGuard(const PairLocation &pair) : m_lock(pair.folder, FolderLock::Mode::Exclusive)
+PairWriteGuard::PairWriteGuard(const PairLocation &pair, Work work) : m_lock(pair.folder, FolderLock::Mode::Exclusive)
 {
     if (m_lock.held()) {
         recoverPair(pair);
-        dropEntriesPastRecords(pair);
+        if (work == Work::Any)
+            dropEntriesPastRecords(pair);
     }
 }
 

@@ -87,7 +87,12 @@ bool needsRecovery(const PairLocation &pair);
 // whole of their work.
 class PairWriteGuard {
 public:
-    explicit PairWriteGuard(const PairLocation &pair);
+    // What the writer will do. Entries pointing past the last record only
+    // matter to a writer that appends or rewrites the pair (an append would
+    // put its record where such an entry points); one that only marks
+    // records in place leaves the index alone and is spared reading it all.
+    enum class Work { Any, MarksInPlace };
+    explicit PairWriteGuard(const PairLocation &pair, Work work = Work::Any);
     bool held() const { return m_lock.held(); }
 
 private:

@@ -1,6 +1,10 @@
 #include "store/pairmarker.h"
 
 #include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 
 #include "store/bytecodec.h"
 #include "store/recordfile.h"
@@ -60,6 +64,113 @@ MarkResult PairMarker::mark(PairKind kind, std::int64_t offset, std::string_view
         return MarkResult::Changed;
     return writeAllAt(m_fd.get(), value, offset + static_cast<std::int64_t>(fieldAt)) ? MarkResult::Marked
                                                                                       : MarkResult::WriteFailed;
+}
+
+bool PairMarker::forEachPiece(const std::function<void(std::string_view records, std::uint64_t at)> &visit)
+{
+    m_piece.clear();
+    UniqueFd readOnly;
+    int fd = m_fd.get();
+    if (!m_fd) {
+        // Not ours to mark (no lock, or a file we may not write): still read.
+        readOnly = openFile(m_pair.vdbPath(), O_RDONLY);
+        if (!readOnly)
+            return !isRegularFile(m_pair.vdbPath());
+        fd = readOnly.get();
+    }
+    const auto size = fileSize(fd);
+    if (!size)
+        return false;
+    const std::size_t record = m_pair.recordSize();
+    // Large enough to make the reads and the mark writes few, small enough to
+    // keep the memory flat however large the file grows.
+    const std::size_t piece = (128 * 1024 / record) * record;
+    const std::uint64_t whole = static_cast<std::uint64_t>(*size) - static_cast<std::uint64_t>(*size) % record;
+    m_piece.resize(piece);
+    for (std::uint64_t at = 0; at < whole;) {
+        const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(piece, whole - at));
+        std::size_t got = 0;
+        while (got < want) {
+            const ssize_t n = ::pread(fd, m_piece.data() + got, want - got, static_cast<off_t>(at + got));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0) {
+                m_piece.clear();
+                return false;
+            }
+            if (n == 0)
+                break; // cut short while we read (a writer outside the lock): what is there stands
+            got += static_cast<std::size_t>(n);
+        }
+        const std::size_t usable = got - got % record;
+        m_piece.resize(usable);
+        m_pieceAt = at;
+        if (usable > 0)
+            visit(std::string_view(m_piece), at);
+        if (got < want)
+            break;
+        at += got;
+        m_piece.resize(piece);
+    }
+    m_piece.clear();
+    return true;
+}
+
+std::vector<MarkResult> PairMarker::markInPiece(std::span<const PieceMark> marks)
+{
+    std::vector<MarkResult> results(marks.size(), MarkResult::Changed);
+    if (marks.empty())
+        return results;
+    if (m_pair.kind == PairKind::Monthly || !m_guard.held() || !m_fd) {
+        std::fill(results.begin(), results.end(), MarkResult::Unavailable);
+        return results;
+    }
+    const auto size = static_cast<std::int64_t>(m_pair.recordSize());
+    const auto begin = static_cast<std::int64_t>(m_pieceAt);
+    const auto end = begin + static_cast<std::int64_t>(m_piece.size());
+    const auto inPiece = [&](std::int64_t offset) {
+        return offset >= begin && offset + size <= end && offset % size == 0;
+    };
+    std::int64_t first = -1, last = -1;
+    for (const auto &m : marks) {
+        if (!inPiece(m.offset))
+            continue; // not a record of the piece read: Changed
+        first = first < 0 ? m.offset : std::min(first, m.offset);
+        last = std::max(last, m.offset);
+    }
+    if (first < 0)
+        return results;
+    // The span as the file holds it now: a writer that does not keep to the
+    // lock may have changed a record since the piece was read, and such a
+    // record is left as it now is.
+    auto span = readAt(m_fd.get(), first, static_cast<std::size_t>(last - first + size));
+    if (!span) {
+        std::fill(results.begin(), results.end(), MarkResult::WriteFailed);
+        return results;
+    }
+    std::int64_t writeEnd = 0;
+    for (std::size_t i = 0; i < marks.size(); ++i) {
+        const auto &m = marks[i];
+        const auto at = m.offset - first;
+        if (!inPiece(m.offset) || at + size > static_cast<std::int64_t>(span->size()))
+            continue;
+        const auto now = std::string_view(*span).substr(static_cast<std::size_t>(at), static_cast<std::size_t>(size));
+        const auto read = std::string_view(m_piece).substr(static_cast<std::size_t>(m.offset - begin),
+                                                           static_cast<std::size_t>(size));
+        if (now != read)
+            continue;
+        encodeDateValue(m.moment, span->data() + at + kOccasionLastNotifiedAt);
+        results[i] = MarkResult::Marked;
+        writeEnd = std::max(writeEnd, at + size);
+    }
+    if (writeEnd > 0 &&
+        !writeAllAt(m_fd.get(), std::string_view(span->data(), static_cast<std::size_t>(writeEnd)), first)) {
+        for (auto &r : results) {
+            if (r == MarkResult::Marked)
+                r = MarkResult::WriteFailed;
+        }
+    }
+    return results;
 }
 
 } // namespace vt

@@ -1,7 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/fileio.h"
 #include "store/datevalue.h"
@@ -40,6 +44,27 @@ public:
     // The monthly pair.
     [[nodiscard]] MarkResult markMonthlyNotified(std::int64_t offset, std::string_view expected, TimeStamp32 moment);
 
+    // A pass that walks a dated or annual record file reads it through the
+    // marker's own file, a piece at a time, and from inside `visit` marks
+    // what it found due in that piece: one read and one write per piece
+    // rather than per mark. A file read without the lock, or that cannot be
+    // written, has no marks (Unavailable).
+    struct PieceMark {
+        std::int64_t offset = 0; // of the record in the file
+        DateValue moment;
+    };
+    // Calls `visit` with the file's whole records a piece at a time and the
+    // offset of the piece's first record. False when the file cannot be read
+    // (a file that is not there has no records).
+    bool forEachPiece(const std::function<void(std::string_view records, std::uint64_t at)> &visit);
+    // Writes the marks of the piece `visit` is being given, with one read and
+    // one write of the span from the first marked record to the last. Each
+    // record is checked against the bytes the piece read; one that a writer
+    // outside the lock changed since, or that is not a whole record of the
+    // piece, is left as it is (Changed). The records between are written
+    // back as the file holds them. Returns a result for each mark, in order.
+    [[nodiscard]] std::vector<MarkResult> markInPiece(std::span<const PieceMark> marks);
+
 private:
     MarkResult mark(PairKind kind, std::int64_t offset, std::string_view expected, std::size_t fieldAt,
                     std::string_view value);
@@ -47,6 +72,9 @@ private:
     const PairWriteGuard &m_guard;
     PairLocation m_pair;
     UniqueFd m_fd;
+    // The piece forEachPiece() read last, and where it starts in the file.
+    std::string m_piece;
+    std::uint64_t m_pieceAt = 0;
 };
 
 } // namespace vt

@@ -1,6 +1,8 @@
 #include "store/recurring.h"
 
 #include <fcntl.h>
+
+#include <algorithm>
 #include <limits>
 #include <set>
 
@@ -212,14 +214,63 @@ bool markRecurringNotified(const std::filesystem::path &folder, std::int64_t off
     return RecurringMarker(folder).mark(offset, id, moment);
 }
 
-bool RecurringMarker::mark(std::int64_t offset, std::int32_t id, TimeStamp32 moment)
+bool RecurringMarker::ready()
 {
     if (!m_lock) {
         m_lock.emplace(m_folder, FolderLock::Mode::Exclusive);
         if (m_lock->held())
             m_fd = openFile(recurPath(m_folder), O_RDWR);
     }
-    if (!m_lock->held() || !m_fd)
+    return m_lock->held() && m_fd;
+}
+
+std::vector<bool> RecurringMarker::markAll(const std::vector<Mark> &marks, TimeStamp32 moment)
+{
+    std::vector<bool> done(marks.size(), false);
+    if (marks.empty() || !ready())
+        return done;
+    constexpr auto size = static_cast<std::int64_t>(RecurringRecord::kSize);
+    std::int64_t first = -1, last = -1;
+    for (const auto &m : marks) {
+        if (m.offset < 0 || m.offset % size != 0)
+            continue;
+        first = first < 0 ? m.offset : std::min(first, m.offset);
+        last = std::max(last, m.offset);
+    }
+    if (first < 0)
+        return done;
+    // Read now, under the lock: a record the file no longer holds whole, or
+    // that holds another id, is not the one decided on.
+    auto span = readAt(m_fd.get(), first, static_cast<std::size_t>(last - first + size));
+    if (!span)
+        return done;
+    bool any = false;
+    for (std::size_t i = 0; i < marks.size(); ++i) {
+        const auto at = marks[i].offset - first;
+        if (marks[i].offset < 0 || marks[i].offset % size != 0 || at + size > static_cast<std::int64_t>(span->size()))
+            continue;
+        if (ByteReader(span->data() + at).i32(Rec::Id) != marks[i].id)
+            continue;
+        ByteWriter(span->data() + at + Rec::LastNotified, 4).i32(0, moment);
+        done[i] = true;
+        any = true;
+    }
+    if (!any)
+        return done;
+    // Only as far as the last record found whole.
+    std::int64_t end = 0;
+    for (std::size_t i = 0; i < marks.size(); ++i) {
+        if (done[i])
+            end = std::max(end, marks[i].offset - first + size);
+    }
+    if (!writeAllAt(m_fd.get(), std::string_view(span->data(), static_cast<std::size_t>(end)), first))
+        std::fill(done.begin(), done.end(), false);
+    return done;
+}
+
+bool RecurringMarker::mark(std::int64_t offset, std::int32_t id, TimeStamp32 moment)
+{
+    if (!ready())
         return false;
     // The whole record is read: one that a cut left short is not the one
     // decided on.

@@ -74,6 +74,35 @@ TEST(DateValue, DifferencesGoThroughTheLinearScale)
     EXPECT_EQ(dateValueFromLinearSeconds(*linearSeconds(a)), a);
 }
 
+// The scan works dates out in whole seconds and splits them through a memory
+// of days; both must give what the date values themselves give, across the
+// epoch, month ends and leap days, and for days that share a memory slot.
+TEST(DateValue, WholeSecondShortcutsAgreeWithTheDateValues)
+{
+    DateSplitter splitter;
+    const DateFields cases[] = {{0, 1, 1, 0, 0, 0},         {1899, 12, 29, 18, 0, 0},   {1899, 12, 30, 0, 0, 0},
+                                {1900, 2, 28, 23, 59, 59},  {2004, 2, 29, 12, 30, 0},   {2005, 2, 29, 0, 0, 0},
+                                {2005, 12, 31, 23, 59, 59}, {9999, 12, 31, 23, 59, 59}, {2005, 4, 31, 0, 0, 0},
+                                {2005, 13, 1, 0, 0, 0},     {2005, 6, 15, 24, 0, 0}};
+    for (int round = 0; round < 2; ++round) {
+        for (const auto &f : cases) {
+            const DateValue v = makeDateValue(f);
+            EXPECT_EQ(linearSecondsOf(f), linearSeconds(v)) << f.year << "-" << f.month << "-" << f.day;
+            std::int64_t linear = -1;
+            EXPECT_EQ(splitter.read(v, linear), readDateValue(v));
+            if (v.valid()) {
+                EXPECT_EQ(linear, linearSeconds(v));
+            }
+        }
+        // Days 512 apart share a slot: the second must not read as the first.
+        for (int d = 0; d < 3; ++d) {
+            const DateValue v{38000.25 + 512.0 * d, kDateValid};
+            std::int64_t linear = 0;
+            EXPECT_EQ(splitter.read(v, linear), readDateValue(v));
+        }
+    }
+}
+
 TEST(DateValue, FromEpochUsesLocalTime)
 {
     test::ScopedTimeZone tz(test::kNewYork);

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+
+#include <tuple>
+
+#include "platform/fileio.h"
 #include "store/occasiondb.h"
 #include "store/pairmarker.h"
 #include "store/recordwalk.h"
@@ -86,6 +91,51 @@ TEST_F(Marker, MonthlyStampAndMissingFile)
     EXPECT_EQ(marker.markOccasionNotified(0, std::string(188, '\0'), makeDateValue(2005, 1, 1)),
               MarkResult::Unavailable);
     EXPECT_FALSE(std::filesystem::exists(none.vdbPath())) << "marking never creates a file";
+}
+
+// The marks of one piece go out with one write. Each is still checked against
+// the record as the file holds it at the write: a record that a program
+// outside the lock changed after the piece was read keeps that program's
+// bytes, while the other marks of the batch are written; a mark that names no
+// whole record of the piece is refused. Nothing but the marked fields changes.
+TEST_F(Marker, APieceOfMarksIsCheckedRecordByRecordAndWrittenOnce)
+{
+    const auto pair = PairLocation::ofYear(root.path(), 2005);
+    for (const char *m : {"A", "B", "C", "D"})
+        ASSERT_TRUE(appendOccasion(pair, dated(m)).ok);
+    const auto moment = makeDateValue(2005, 12, 5, 10, 0, 0);
+    using M = PairMarker::PieceMark;
+    std::string changedB;
+    std::vector<MarkResult> results;
+    {
+        const PairWriteGuard guard(pair, PairWriteGuard::Work::MarksInPlace);
+        PairMarker marker(guard, pair);
+        int pieces = 0;
+        ASSERT_TRUE(marker.forEachPiece([&](std::string_view records, std::uint64_t at) {
+            ++pieces;
+            EXPECT_EQ(at, 0u);
+            ASSERT_EQ(records.size(), 4u * 188);
+            // Another program rewrites B (a new message) behind the lock.
+            OccasionRecord b = dated("B, moved");
+            changedB = encodeToBytes(b);
+            const UniqueFd other = openFile(pair.vdbPath(), O_RDWR);
+            ASSERT_TRUE(other && writeAllAt(other.get(), changedB, 188));
+            const M marks[] = {{0, moment}, {188, moment}, {3 * 188, moment}, {100, moment}, {4 * 188, moment}};
+            results = marker.markInPiece(marks);
+        }));
+        EXPECT_EQ(pieces, 1);
+    }
+    EXPECT_EQ(results, (std::vector<MarkResult>{MarkResult::Marked, MarkResult::Changed, MarkResult::Marked,
+                                                MarkResult::Changed, MarkResult::Changed}));
+    const std::string after = test::readFile(pair.vdbPath());
+    ASSERT_EQ(after.size(), 4u * 188);
+    EXPECT_EQ(after.substr(188, 188), changedB) << "the other program's bytes stand";
+    for (const auto &[at, message, marked] : {std::tuple{0, "A", true}, {2 * 188, "C", false}, {3 * 188, "D", true}}) {
+        const auto r = decodeOccasionRecord(after.data() + at);
+        EXPECT_EQ(r.message, message);
+        EXPECT_EQ(r.lastNotified, marked ? moment : neverNotified()) << message;
+        EXPECT_EQ(r.date, dated(message).date);
+    }
 }
 
 TEST(RecordWalk, VisitsWholeRecordsOnly)

@@ -240,5 +240,24 @@ TEST_F(Recurring, MarkingNotifiedWritesOnlyTheStamp)
     EXPECT_EQ(readRecurring(root.path()).size(), 2u);
 }
 
+// A batch of marks is one read and one write of the span, and each mark is
+// still checked against its record's id as the span reads now: a wrong id, an
+// offset between records and one past the whole records are left out, the
+// rest get the stamp, and nothing else in the file changes.
+TEST_F(Recurring, MarkingManyChecksEachRecord)
+{
+    for (const char *m : {"A", "B", "C"})
+        ASSERT_TRUE(saveRecurring(root.path(), record(m), 0, clock).ok);
+    test::writeFile(file, test::readFile(file) + "partial");
+    const std::string before = test::readFile(file);
+    RecurringMarker marker(root.path());
+    const auto done = marker.markAll({{408, 3}, {204, 1}, {0, 1}, {100, 1}, {612, 4}}, 0x0A0B0C0D);
+    EXPECT_EQ(done, (std::vector<bool>{true, false, true, false, false}));
+    std::string expected = before;
+    for (const std::size_t at : {0u, 408u})
+        expected.replace(at + 16, 4, "\x0d\x0c\x0b\x0a");
+    EXPECT_EQ(test::hex(test::readFile(file)), test::hex(expected));
+}
+
 } // namespace
 } // namespace vt
