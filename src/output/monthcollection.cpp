@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <bitset>
+#include <deque>
+#include <memory>
 
 #include "platform/fileio.h"
+#include "platform/localtimewindow.h"
 #include "store/occasionpair.h"
 #include "store/records.h"
 #include "store/recurring.h"
@@ -23,6 +26,18 @@ bool categoryIncluded(const OutputFilter &f, char code)
     }
 }
 
+// What the views of a collection point into: the records of each file read.
+// A deque never moves what it holds, so the views stay put while it grows.
+struct HeldRecords {
+    std::deque<std::string> files;
+    std::deque<std::vector<RecurringEntry>> recurring;
+};
+
+// How far around the year the recurring walk's local times are prepared: the
+// longest look-back of a yearly rule and a little more. A moment outside
+// goes to the run time, with the same answer.
+constexpr std::int64_t kZoneMargin = 370 * 86400;
+
 class Collector {
 public:
     Collector(const CollectRequest &request, const std::array<bool, 13> &months) : m_request(request), m_months(months)
@@ -33,8 +48,10 @@ public:
         }
     }
 
-    YearEntries run()
+    CollectedYear run()
     {
+        auto held = std::make_shared<HeldRecords>();
+        m_held = held.get();
         const auto &sources = m_request.sources;
         dated(0, PairLocation::ofYear(sources.userFolder, m_request.year));
         for (std::size_t i = 0; i < sources.shares.size(); ++i) {
@@ -49,14 +66,16 @@ public:
         dated(0, PairLocation::annual(sources.userFolder));
         recurring(0, sources.userFolder);
 
-        for (auto &month : m_out) {
-            std::stable_sort(month.begin(), month.end(), [](const OutputEntry &a, const OutputEntry &b) {
-                const auto key = [](const OutputEntry &e) {
+        // Stable: entries of the same minute keep the order they were read in.
+        for (auto &month : m_out.months) {
+            std::stable_sort(month.begin(), month.end(), [](const EntryView &a, const EntryView &b) {
+                const auto key = [](const EntryView &e) {
                     return (e.when.day * 24 + e.when.hour) * 60 + e.when.minute;
                 };
                 return key(a) < key(b);
             });
         }
+        m_out.records = std::move(held);
         return std::move(m_out);
     }
 
@@ -72,18 +91,20 @@ private:
     {
         if (pair.folder.empty() || !isRegularFile(pair.vdbPath()))
             return;
-        const auto bytes = readPair(pair, PairRead::ReadOnly);
+        auto bytes = readPair(pair, PairRead::ReadOnly);
         if (!bytes)
             return;
-        for (const RecordAt at : recordsOf(bytes->records, OccasionRecord::kSize)) {
-            OccasionRecord r = decodeOccasionRecord(at.data());
+        const std::string &records = m_held->files.emplace_back(std::move(bytes->records));
+        for (const RecordAt at : recordsOf(records, OccasionRecord::kSize)) {
+            const OccasionRecord r = decodeOccasionRecordHead(at.data());
             const auto fields = readDateValue(r.date);
             if (!fields || fields->month < 1 || fields->month > 12 || !m_months[fields->month])
                 continue;
             if ((fields->second & DateFlag::MonthlyByDay) || !passes(r.category, r.notify) || !dayWanted(fields->day))
                 continue;
-            m_out[fields->month].push_back(OutputEntry{*fields, (fields->second & DateFlag::HasTime) != 0, r.category,
-                                                       r.notify, std::move(r.message), folderIndex});
+            m_out.months[fields->month].push_back(EntryView{*fields, occasionRecordMessage(at.data()), folderIndex,
+                                                            r.notify, r.category,
+                                                            (fields->second & DateFlag::HasTime) != 0});
         }
     }
 
@@ -111,29 +132,36 @@ private:
             return;
         const auto until = last == 12 ? makeTimeStamp32(m_request.year + 1, 1, 1)
                                       : makeTimeStamp32(m_request.year, last + 1, 1);
-        for (const auto &entry : readRecurring(folder)) {
+        // The local times of the walk are worked out once for all folders.
+        if (!m_zone) {
+            const std::int64_t end = until ? std::int64_t(*until) : std::int64_t(*from) + 366 * 86400;
+            m_zone.emplace(std::int64_t(*from) - kZoneMargin, end + kZoneMargin);
+        }
+        const LocalTimeWindow *zone = &*m_zone;
+        const auto &entries = m_held->recurring.emplace_back(readRecurring(folder));
+        for (const auto &entry : entries) {
             const RecurringRecord &r = entry.record;
             if (!passes(r.category, r.notify))
                 continue;
+            const RecurringSeries series(r, zone);
             TimeStamp32 reference = *from - 60;
             // The first occurrence may lie anywhere after the reference; from
             // an occurrence on, the next one is the rule's next step, as the
             // store's own walk takes it.
-            bool firstStep = true;
+            std::optional<LocalFields> at;
             while (true) {
-                const auto next = firstStep ? firstOccurrenceAfter(r, reference) : NextOccurrence(r, reference);
-                firstStep = false;
+                const auto next = at ? series.next(reference, *at) : series.firstOccurrenceAfter(reference);
                 if (!next || *next <= reference || (until && *next >= *until))
                     break;
-                const auto at = readTimeStamp32(*next);
+                at = toLocal(zone, *next);
                 if (!at || at->year != m_request.year)
                     break;
                 reference = *next;
                 if (!m_months[at->month] || !dayWanted(at->day))
                     continue;
                 const DateFields when{at->year, at->month, at->day, at->hour, at->minute, r.hasTime ? 1 : 0};
-                m_out[at->month].push_back(
-                    OutputEntry{when, r.hasTime != 0, r.category, r.notify, r.message, folderIndex});
+                m_out.months[at->month].push_back(
+                    EntryView{when, r.message, folderIndex, r.notify, r.category, r.hasTime != 0});
             }
         }
     }
@@ -141,14 +169,34 @@ private:
     const CollectRequest &m_request;
     const std::array<bool, 13> &m_months;
     std::bitset<32> m_days;
-    YearEntries m_out;
+    std::optional<LocalTimeWindow> m_zone;
+    HeldRecords *m_held = nullptr;
+    CollectedYear m_out;
 };
 
 } // namespace
 
-YearEntries collectYear(const CollectRequest &request, const std::array<bool, 13> &months)
+EntryView viewOf(const OutputEntry &e)
+{
+    return EntryView{e.when, e.message, e.folderIndex, e.notify, e.category, e.hasTime};
+}
+
+CollectedYear collectYearViews(const CollectRequest &request, const std::array<bool, 13> &months)
 {
     return Collector(request, months).run();
+}
+
+YearEntries collectYear(const CollectRequest &request, const std::array<bool, 13> &months)
+{
+    const CollectedYear views = collectYearViews(request, months);
+    YearEntries out;
+    for (std::size_t m = 0; m < out.size(); ++m) {
+        out[m].reserve(views.months[m].size());
+        for (const EntryView &e : views.months[m])
+            out[m].push_back(
+                OutputEntry{e.when, e.hasTime, e.category, e.notify, std::string(e.message), e.folderIndex});
+    }
+    return out;
 }
 
 std::vector<OutputEntry> collectMonth(const CollectRequest &request, int month)

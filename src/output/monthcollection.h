@@ -6,8 +6,10 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "output/occasionsources.h"
@@ -48,6 +50,27 @@ struct CollectRequest {
 // Entries of months 1..12 (index 0 unused).
 using YearEntries = std::array<std::vector<OutputEntry>, 13>;
 
+// An entry as the writers read it: the message views bytes kept elsewhere
+// (an OutputEntry, or the files a CollectedYear holds).
+struct EntryView {
+    DateFields when;
+    std::string_view message;
+    int folderIndex = 0;
+    std::int16_t notify = 0;
+    char category = 0;
+    bool hasTime = false;
+};
+
+EntryView viewOf(const OutputEntry &entry);
+
+// A year's entries without a copy of any message: each entry views its
+// message in the records read, which the collection holds (copies share them).
+struct CollectedYear {
+    // Months 1..12 (index 0 unused), each in output order.
+    std::array<std::vector<EntryView>, 13> months;
+    std::shared_ptr<const void> records;
+};
+
 // The wanted months of the year (true at index m), each file read once. The
 // sources in order: the user's vtcal<year>.vdb; per shared folder its
 // vtcal<year>.vdb, yearly.vdb and recur.vdb; the user's yearly.vdb and
@@ -56,6 +79,8 @@ using YearEntries = std::array<std::vector<OutputEntry>, 13>;
 // series only from its start on); a month outside the range of the recurring
 // records' time stamps has none.
 YearEntries collectYear(const CollectRequest &request, const std::array<bool, 13> &months);
+// The same entries as views, for writing them straight away.
+CollectedYear collectYearViews(const CollectRequest &request, const std::array<bool, 13> &months);
 
 // One month's entries (month 1..12).
 std::vector<OutputEntry> collectMonth(const CollectRequest &request, int month);
