@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <deque>
 
+#include "platform/memoryhint.h"
 #include "rules/formats.h"
 #include "rules/names.h"
 #include "rules/timeformat.h"
@@ -151,14 +152,30 @@ private:
     std::deque<std::string> m_texts;
 };
 
-std::vector<EntryView> viewsOf(const std::vector<OutputEntry> &entries)
-{
-    std::vector<EntryView> out;
-    out.reserve(entries.size());
-    for (const auto &e : entries)
-        out.push_back(viewOf(e));
-    return out;
-}
+// A month's entries as the writers walk them, from either form.
+class OutputEntries {
+public:
+    explicit OutputEntries(const std::vector<OutputEntry> &entries) : m_entries(entries) {}
+    std::size_t size() const { return m_entries.size(); }
+    EntryView operator[](std::size_t i) const { return viewOf(m_entries[i]); }
+
+private:
+    const std::vector<OutputEntry> &m_entries;
+};
+
+class CollectedMonth {
+public:
+    CollectedMonth(const CollectedYear &year, int month) : m_year(year), m_month(month) {}
+    std::size_t size() const { return m_year.months[static_cast<std::size_t>(m_month)].size(); }
+    EntryView operator[](std::size_t i) const
+    {
+        return m_year.view(m_month, m_year.months[static_cast<std::size_t>(m_month)][i]);
+    }
+
+private:
+    const CollectedYear &m_year;
+    int m_month;
+};
 
 std::string colour(std::uint32_t c)
 {
@@ -217,10 +234,11 @@ void appendTextEntry(std::string &out, const OutputLayout &layout, const EntryVi
     }
 }
 
-void appendTextMonth(std::string &out, const OutputLayout &layout, int month, const std::vector<EntryView> &entries,
-                     NameTable &names, TimeTexts &times)
+template <typename Entries>
+void appendTextMonth(std::string &out, const OutputLayout &layout, int month, const Entries &entries, NameTable &names,
+                     TimeTexts &times)
 {
-    if (entries.empty())
+    if (entries.size() == 0)
         return;
     if (layout.displayMonths) {
         out += "\r\n";
@@ -229,9 +247,9 @@ void appendTextMonth(std::string &out, const OutputLayout &layout, int month, co
     }
     if (layout.defineColumns)
         out += textHeadingLine(layout) + "\r\n";
-    for (const auto &e : entries) {
+    for (std::size_t i = 0; i < entries.size(); ++i) {
         out += "\r\n";
-        appendTextEntry(out, layout, e, names, times);
+        appendTextEntry(out, layout, entries[i], names, times);
     }
     out += "\r\n";
 }
@@ -256,7 +274,7 @@ std::string textMonth(const OutputLayout &layout, int month, const std::vector<O
     std::string out;
     TimeTexts times(layout);
     NameTable table(names);
-    appendTextMonth(out, layout, month, viewsOf(entries), table, times);
+    appendTextMonth(out, layout, month, OutputEntries(entries), table, times);
     return out;
 }
 
@@ -283,10 +301,11 @@ std::string htmlHeader(const OutputLayout &layout)
     return out;
 }
 
-void appendHtmlMonth(std::string &out, const OutputLayout &layout, int month, const std::vector<EntryView> &entries,
-                     NameTable &names, TimeTexts &times)
+template <typename Entries>
+void appendHtmlMonth(std::string &out, const OutputLayout &layout, int month, const Entries &entries, NameTable &names,
+                     TimeTexts &times)
 {
-    if (entries.empty())
+    if (entries.size() == 0)
         return;
     // Headings are drawn in reversed colours when the borders are hidden.
     const std::string headAttr = layout.hideBorders ? " bgcolor=\"" + colour(layout.textColor) + "\"" : "";
@@ -316,7 +335,8 @@ void appendHtmlMonth(std::string &out, const OutputLayout &layout, int month, co
         }
         out += "</tr>\r\n";
     }
-    for (const auto &e : entries) {
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const EntryView e = entries[i];
         out += "<tr>\r\n";
         for (const OutputColumn c : layout.columns) {
             out += c == OutputColumn::Message ? messageCell : cell;
@@ -343,7 +363,7 @@ std::string htmlMonth(const OutputLayout &layout, int month, const std::vector<O
     std::string out;
     TimeTexts times(layout);
     NameTable table(names);
-    appendHtmlMonth(out, layout, month, viewsOf(entries), table, times);
+    appendHtmlMonth(out, layout, month, OutputEntries(entries), table, times);
     return out;
 }
 
@@ -356,23 +376,42 @@ std::string htmlFooter(const OutputLayout &layout)
 
 namespace {
 
-// Room for the whole file, so it is written without moving: untouched room
-// costs no memory, so the guess errs large (an escaped message grows).
-std::size_t sizeGuess(bool html, const OutputLayout &layout, const std::array<std::vector<EntryView>, 13> &months,
-                      const std::vector<int> &order)
+// Room for the whole file, so it is written without moving. Untouched room
+// costs no memory, so the guess errs large; a file with many escaped
+// characters can still outgrow it.
+std::size_t sizeGuess(bool html, const OutputLayout &layout, const CollectedYear &year, const std::vector<int> &order)
 {
     std::size_t count = 0;
     std::size_t messages = 0;
     for (const int m : order) {
         if (m < 1 || m > 12)
             continue;
-        count += months[m].size();
-        for (const EntryView &e : months[m])
-            messages += std::min<std::size_t>(e.message.size(), html ? e.message.size() : 40);
+        const auto &entries = year.months[static_cast<std::size_t>(m)];
+        count += entries.size();
+        for (const auto &e : entries)
+            messages += year.sources[e.source].message.size();
     }
     const std::size_t columns = layout.columns.size();
-    const std::size_t perEntry = html ? 16 + columns * 40 : 2 + columns * 24;
-    return count * perEntry + (html ? 2 * messages : messages) + order.size() * 1024 + 4096;
+    if (html)
+        return count * (16 + columns * 40) + 2 * messages + order.size() * 1024 + 4096;
+    return count * (2 + columns * 24 + 40) + order.size() * 1024 + 4096;
+}
+
+template <typename MonthOf>
+void appendMonths(std::string &out, bool html, const OutputLayout &layout, const std::vector<int> &order,
+                  const CategoryNamer &names, const MonthOf &monthOf)
+{
+    TimeTexts times(layout);
+    NameTable table(names);
+    for (const int m : order) {
+        if (m < 1 || m > 12)
+            continue;
+        if (html)
+            appendHtmlMonth(out, layout, m, monthOf(m), table, times);
+        else
+            appendTextMonth(out, layout, m, monthOf(m), table, times);
+    }
+    out += html ? htmlFooter(layout) : textFooter(layout);
 }
 
 } // namespace
@@ -382,29 +421,22 @@ std::string writeOccasions(OutputFormat format, const OutputLayout &layout, cons
 {
     const bool html = format == OutputFormat::Html;
     std::string out;
-    out.reserve(sizeGuess(html, layout, year.months, order));
+    out.reserve(sizeGuess(html, layout, year, order));
+    // A year's file runs to tens of megabytes, written once from end to end.
+    preferHugePages(out.data(), out.capacity());
     out += html ? htmlHeader(layout) : textHeader(layout);
-    TimeTexts times(layout);
-    NameTable table(names);
-    for (const int m : order) {
-        if (m < 1 || m > 12)
-            continue;
-        if (html)
-            appendHtmlMonth(out, layout, m, year.months[m], table, times);
-        else
-            appendTextMonth(out, layout, m, year.months[m], table, times);
-    }
-    out += html ? htmlFooter(layout) : textFooter(layout);
+    appendMonths(out, html, layout, order, names, [&year](int m) { return CollectedMonth(year, m); });
     return out;
 }
 
 std::string writeOccasions(OutputFormat format, const OutputLayout &layout, const YearEntries &entries,
                            const std::vector<int> &order, const CategoryNamer &names)
 {
-    CollectedYear year;
-    for (std::size_t m = 1; m < entries.size(); ++m)
-        year.months[m] = viewsOf(entries[m]);
-    return writeOccasions(format, layout, year, order, names);
+    const bool html = format == OutputFormat::Html;
+    std::string out = html ? htmlHeader(layout) : textHeader(layout);
+    appendMonths(out, html, layout, order, names,
+                 [&entries](int m) { return OutputEntries(entries[static_cast<std::size_t>(m)]); });
+    return out;
 }
 
 } // namespace vt
