@@ -2,6 +2,10 @@
 
 #include <sys/mman.h>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include <cstdint>
 
 namespace vt {
@@ -19,6 +23,16 @@ void preferHugePages(void *data, std::size_t size)
 #else
     (void)data;
     (void)size;
+#endif
+}
+
+void keepFreedMemory()
+{
+#ifdef __GLIBC__
+    // Blocks up to 64 MB come from the heap, and the heap is given back only
+    // past 256 MB free at its top.
+    ::mallopt(M_MMAP_THRESHOLD, 64 << 20);
+    ::mallopt(M_TRIM_THRESHOLD, 256 << 20);
 #endif
 }
 

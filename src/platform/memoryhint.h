@@ -11,4 +11,10 @@ namespace vt {
 // system without the feature, is left as it is. The contents never change.
 void preferHugePages(void *data, std::size_t size);
 
+// For a short process that builds large structures and exits (a command of
+// the command-line tool): memory it frees stays in the process for its next
+// allocations instead of going back to the system, to be faulted in again a
+// page at a time. Without the C library's tuning it does nothing.
+void keepFreedMemory();
+
 } // namespace vt
