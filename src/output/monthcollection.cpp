@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <bitset>
-#include <deque>
 #include <memory>
 
 #include "platform/fileio.h"
@@ -57,7 +56,8 @@ private:
 // goes to the run time, with the same answer.
 constexpr std::int64_t kZoneMargin = 370 * 86400;
 
-// The largest minute of a month: (31 * 24 + 23) * 60 + 59.
+// The sort keys of a month: every minute up to the last of day 31,
+// (31 * 24 + 23) * 60 + 59, has one.
 constexpr std::size_t kMinutesOfMonth = 32 * 24 * 60;
 
 std::uint16_t minuteOfMonth(int day, int hour, int minute)
