@@ -249,14 +249,14 @@ EntryView viewOf(const OutputEntry &e)
     return EntryView{e.when, e.message, e.folderIndex, e.notify, e.category, e.hasTime};
 }
 
-CollectedYear collectYearViews(const CollectRequest &request, const std::array<bool, 13> &months)
+CollectedYear collectCompactYear(const CollectRequest &request, const std::array<bool, 13> &months)
 {
     return Collector(request, months).run();
 }
 
 YearEntries collectYear(const CollectRequest &request, const std::array<bool, 13> &months)
 {
-    const CollectedYear views = collectYearViews(request, months);
+    const CollectedYear views = collectCompactYear(request, months);
     YearEntries out;
     for (std::size_t m = 0; m < out.size(); ++m) {
         out[m].reserve(views.months[m].size());

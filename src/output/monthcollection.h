@@ -109,7 +109,7 @@ struct CollectedYear {
 // records' time stamps has none.
 YearEntries collectYear(const CollectRequest &request, const std::array<bool, 13> &months);
 // The same entries kept small.
-CollectedYear collectYearViews(const CollectRequest &request, const std::array<bool, 13> &months);
+CollectedYear collectCompactYear(const CollectRequest &request, const std::array<bool, 13> &months);
 
 // One month's entries (month 1..12).
 std::vector<OutputEntry> collectMonth(const CollectRequest &request, int month);
