@@ -1,8 +1,7 @@
 // Find and the year's output over generated folders: the user folder and two
 // shared folders, each holding the given number of occasions (as the month
-// benchmark): 3334 and 33334 make 10,000 and 100,000 in all. Find runs over 1997..2036, as the dialog's widest range; the
-// year's output collects all twelve months and writes the text or HTML file
-// in memory.
+// benchmark): 3334 and 33334 make 10,000 and 100,000 in all. Find runs over 1997..2036, as the dialog's widest range;
+// the year's output collects all twelve months and writes the text or HTML file in memory.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -27,9 +26,16 @@ struct Folders {
 
 // Writes the three folders once per size and lists the shares in the user's
 // shares.vdb, as the calendar keeps them.
-const Folders &folders(std::size_t count)
+// The folders written so far, by size: removed at the end.
+std::map<std::size_t, Folders> &madeFolders()
 {
     static std::map<std::size_t, Folders> made;
+    return made;
+}
+
+const Folders &folders(std::size_t count)
+{
+    auto &made = madeFolders();
     if (const auto it = made.find(count); it != made.end())
         return it->second;
     vt::setTimeZone("EST5EDT,M3.2.0,M11.1.0");
@@ -119,8 +125,9 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    for (const std::size_t n : {3334u, 10000u, 33334u, 100000u})
-        std::filesystem::remove_all(folders(n).base);
+    // Only the sizes that ran have folders (a filter may leave some out).
+    for (const auto &[count, f] : madeFolders())
+        std::filesystem::remove_all(f.base);
     std::filesystem::remove(std::filesystem::temp_directory_path() /
                             ("vtcal-output-bench-" + std::to_string(::getpid()) + ".db"));
     return 0;

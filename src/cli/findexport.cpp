@@ -192,7 +192,8 @@ ExportOutcome runExportCommand(Registry &registry, const Clock &clock, const Exp
         outcome.error = cp1252ToUtf8(build.plan.message);
         return outcome;
     }
-    outcome.bytes = command.html ? std::move(build.bytes) : cp1252ToUtf8(build.bytes);
+    // HTML is ASCII by construction; so is most text, which then needs no copy.
+    outcome.bytes = command.html || isAscii(build.bytes) ? std::move(build.bytes) : cp1252ToUtf8(build.bytes);
     return outcome;
 }
 

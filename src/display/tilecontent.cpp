@@ -42,12 +42,12 @@ struct TimeKey {
 TimeKey timeKey(const TileLine &line)
 {
     TimeKey k;
-    const auto f = readDateValue(line.date);
-    if (!f || (f->second & DateFlag::HasTime) == 0)
+    const auto t = readTimeOfDay(line.date);
+    if (!t || ((*t % 60) & DateFlag::HasTime) == 0)
         return k;
     k.timed = true;
-    k.hour = f->hour;
-    k.minute = f->minute;
+    k.hour = *t / 3600;
+    k.minute = *t / 60 % 60;
     return k;
 }
 
@@ -79,19 +79,21 @@ std::string lineDisplayText(const TileLine &line, const LineTextOptions &options
         text.push_back(line.source);
         text.push_back(':');
     }
-    const auto f = readDateValue(line.date);
-    if (f && (line.category == 'A' || line.category == 'B' || line.category == 'R')) {
+    // The day is worked out only for the lines that show a year count.
+    if (line.category == 'A' || line.category == 'B' || line.category == 'R') {
         // Records saved without a year of birth keep 2999 and show no count.
-        const auto count = annualYearCount(f->year, options.displayedYear);
+        const auto f = readDateValue(line.date);
+        const auto count = f ? annualYearCount(f->year, options.displayedYear) : std::nullopt;
         if (count && *count > 0) {
             text.push_back('(');
             text += std::to_string(*count);
             text += ") ";
         }
     }
-    if (options.showTime && f && (f->second & DateFlag::HasTime) != 0)
+    const auto t = options.showTime ? readTimeOfDay(line.date) : std::nullopt;
+    if (t && ((*t % 60) & DateFlag::HasTime) != 0)
         text += formatDateTime(options.use24HourTime ? "%#H:%M" : "%#I:%M %p",
-                               LocalFields{2000, 1, 1, f->hour, f->minute, 0, 0});
+                               LocalFields{2000, 1, 1, *t / 3600, *t / 60 % 60, 0, 0});
     text.push_back(' ');
     text += line.message;
     return cut(std::move(text), kTextMax);

@@ -2,16 +2,16 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cstdio>
+#include <deque>
 
+#include "platform/memoryhint.h"
 #include "rules/formats.h"
 #include "rules/names.h"
 #include "rules/timeformat.h"
 
 namespace vt {
-
-// Defined with htmlEscaped below.
-void appendEscaped(std::string &out, std::string_view text);
 
 namespace {
 
@@ -40,7 +40,7 @@ void appendPadded(std::string &out, std::string_view text, std::size_t width)
 class TimeTexts {
 public:
     explicit TimeTexts(const OutputLayout &layout) : m_use24Hour(layout.use24Hour) {}
-    const std::string &of(const OutputEntry &e)
+    const std::string &of(const EntryView &e)
     {
         static const std::string none = "none";
         if (!e.hasTime || e.when.hour < 0 || e.when.hour > 23 || e.when.minute < 0 || e.when.minute > 59)
@@ -61,16 +61,121 @@ void appendFlattened(std::string &out, std::string_view text)
 {
     const std::size_t at = out.size();
     out += text;
-    std::replace(out.begin() + static_cast<std::ptrdiff_t>(at), out.end(), '\r', ' ');
-    std::replace(out.begin() + static_cast<std::ptrdiff_t>(at), out.end(), '\n', ' ');
+    for (auto it = out.begin() + static_cast<std::ptrdiff_t>(at); it != out.end(); ++it) {
+        if (*it == '\r' || *it == '\n')
+            *it = ' ';
+    }
 }
 
-std::string flattened(std::string text)
+// What the escaping does to each byte: 0 copies it, 1 writes an entity or a
+// character reference; with line breaks flattened a break becomes a blank (2).
+struct EscapeTable {
+    std::array<std::uint8_t, 256> keep{}, flatten{};
+    constexpr EscapeTable()
+    {
+        for (int c = 0; c < 256; ++c) {
+            const bool special = c == '&' || c == '<' || c == '>' || c == '"' || c >= 0x80;
+            keep[static_cast<std::size_t>(c)] = special ? 1 : 0;
+            flatten[static_cast<std::size_t>(c)] = special ? 1 : (c == '\r' || c == '\n') ? 2 : 0;
+        }
+    }
+};
+constexpr EscapeTable kEscape;
+
+// Runs of plain bytes are copied whole; a message is mostly one run.
+void appendEscaped(std::string &out, std::string_view text, bool flattenBreaks = false)
 {
-    std::replace(text.begin(), text.end(), '\r', ' ');
-    std::replace(text.begin(), text.end(), '\n', ' ');
-    return text;
+    const auto &table = flattenBreaks ? kEscape.flatten : kEscape.keep;
+    const char *p = text.data();
+    const char *const end = p + text.size();
+    while (p != end) {
+        const char *run = p;
+        while (p != end && !table[static_cast<unsigned char>(*p)])
+            ++p;
+        out.append(run, static_cast<std::size_t>(p - run));
+        if (p == end)
+            break;
+        const auto c = static_cast<unsigned char>(*p++);
+        switch (c) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '"': out += "&quot;"; break;
+        case '\r':
+        case '\n': out += ' '; break;
+        default: {
+            const unsigned code = c < 0xA0 ? kHigh[c - 0x80] : c;
+            char ref[16];
+            char *q = ref;
+            *q++ = '&';
+            *q++ = '#';
+            q = std::to_chars(q, ref + sizeof ref, code).ptr;
+            *q++ = ';';
+            out.append(ref, static_cast<std::size_t>(q - ref));
+        }
+        }
+    }
 }
+
+void appendNumber(std::string &out, int n)
+{
+    char buf[16];
+    const auto end = std::to_chars(buf, buf + sizeof buf, n).ptr;
+    out.append(buf, static_cast<std::size_t>(end - buf));
+}
+
+// The category names of a run, each asked of the namer once per folder and
+// code: a year's output names the same few categories many thousand times.
+class NameTable {
+public:
+    explicit NameTable(const CategoryNamer &names) : m_names(names) {}
+
+    std::string_view of(int folder, char code)
+    {
+        if (folder < 0 || folder >= kMaxFolders)
+            return m_names(folder, code);
+        if (static_cast<std::size_t>(folder) >= m_slots.size())
+            m_slots.resize(static_cast<std::size_t>(folder) + 1, Slots{});
+        std::int32_t &slot = m_slots[static_cast<std::size_t>(folder)][static_cast<unsigned char>(code)];
+        if (slot == 0) {
+            m_texts.emplace_back(m_names(folder, code));
+            slot = static_cast<std::int32_t>(m_texts.size());
+        }
+        return m_texts[static_cast<std::size_t>(slot - 1)];
+    }
+
+private:
+    static constexpr int kMaxFolders = 4096;
+    using Slots = std::array<std::int32_t, 256>; // 1 + index in m_texts, 0 = not asked yet
+    const CategoryNamer &m_names;
+    std::vector<Slots> m_slots;
+    std::deque<std::string> m_texts;
+};
+
+// A month's entries as the writers walk them, from either form.
+class OutputEntries {
+public:
+    explicit OutputEntries(const std::vector<OutputEntry> &entries) : m_entries(entries) {}
+    std::size_t size() const { return m_entries.size(); }
+    EntryView operator[](std::size_t i) const { return viewOf(m_entries[i]); }
+
+private:
+    const std::vector<OutputEntry> &m_entries;
+};
+
+class CollectedMonth {
+public:
+    CollectedMonth(const CollectedYear &year, int month) : m_year(year), m_month(month) {}
+    std::size_t size() const { return m_year.months[static_cast<std::size_t>(m_month)].size(); }
+    EntryView operator[](std::size_t i) const
+    {
+        return m_year.view(m_month, m_year.months[static_cast<std::size_t>(m_month)][i]);
+    }
+
+private:
+    const CollectedYear &m_year;
+    int m_month;
+};
 
 std::string colour(std::uint32_t c)
 {
@@ -102,36 +207,38 @@ std::string textHeadingLine(const OutputLayout &layout)
     return out;
 }
 
-void appendTextEntry(std::string &out, const OutputLayout &layout, const OutputEntry &e, const CategoryNamer &names,
+void appendTextEntry(std::string &out, const OutputLayout &layout, const EntryView &e, NameTable &names,
                      TimeTexts &times)
 {
     for (const OutputColumn c : layout.columns) {
         switch (c) {
         case OutputColumn::Day: {
-            char day[16];
-            const int n = std::snprintf(day, sizeof day, "%d", e.when.day);
-            appendPadded(out, std::string_view(day, static_cast<std::size_t>(std::max(n, 0))), 3);
+            const std::size_t at = out.size();
+            appendNumber(out, e.when.day);
+            if (out.size() - at < 3)
+                out.append(3 - (out.size() - at), ' ');
             break;
         }
         case OutputColumn::Time: appendPadded(out, times.of(e), 9); break;
         case OutputColumn::Message: {
-            const std::string_view text = std::string_view(e.message).substr(0, 40);
+            const std::string_view text = e.message.substr(0, 40);
             appendFlattened(out, text);
             if (text.size() < 40)
                 out.append(40 - text.size(), ' ');
             break;
         }
-        case OutputColumn::Occasion: appendPadded(out, names(e.folderIndex, e.category), 8); break;
+        case OutputColumn::Occasion: appendPadded(out, names.of(e.folderIndex, e.category), 8); break;
         case OutputColumn::Notify: appendPadded(out, e.notify > 0 ? "YES" : " ", 6); break;
         }
         out += "  ";
     }
 }
 
-void appendTextMonth(std::string &out, const OutputLayout &layout, int month, const std::vector<OutputEntry> &entries,
-                     const CategoryNamer &names, TimeTexts &times)
+template <typename Entries>
+void appendTextMonth(std::string &out, const OutputLayout &layout, int month, const Entries &entries, NameTable &names,
+                     TimeTexts &times)
 {
-    if (entries.empty())
+    if (entries.size() == 0)
         return;
     if (layout.displayMonths) {
         out += "\r\n";
@@ -140,9 +247,9 @@ void appendTextMonth(std::string &out, const OutputLayout &layout, int month, co
     }
     if (layout.defineColumns)
         out += textHeadingLine(layout) + "\r\n";
-    for (const auto &e : entries) {
+    for (std::size_t i = 0; i < entries.size(); ++i) {
         out += "\r\n";
-        appendTextEntry(out, layout, e, names, times);
+        appendTextEntry(out, layout, entries[i], names, times);
     }
     out += "\r\n";
 }
@@ -151,7 +258,8 @@ std::string textEntryCells(const OutputLayout &layout, const OutputEntry &e, con
 {
     std::string out;
     TimeTexts times(layout);
-    appendTextEntry(out, layout, e, names, times);
+    NameTable table(names);
+    appendTextEntry(out, layout, viewOf(e), table, times);
     return out;
 }
 
@@ -165,35 +273,14 @@ std::string textMonth(const OutputLayout &layout, int month, const std::vector<O
 {
     std::string out;
     TimeTexts times(layout);
-    appendTextMonth(out, layout, month, entries, names, times);
+    NameTable table(names);
+    appendTextMonth(out, layout, month, OutputEntries(entries), table, times);
     return out;
 }
 
 std::string textFooter(const OutputLayout &layout)
 {
     return "\r\n" + std::string(ProductWebAddress) + "\r\nCreated " + creationDate(layout);
-}
-
-void appendEscaped(std::string &out, std::string_view text)
-{
-    for (const char ch : text) {
-        const auto c = static_cast<unsigned char>(ch);
-        switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        default:
-            if (c < 0x80) {
-                out += ch;
-            } else {
-                const unsigned code = c < 0xA0 ? kHigh[c - 0x80] : c;
-                char ref[16];
-                std::snprintf(ref, sizeof ref, "&#%u;", code);
-                out += ref;
-            }
-        }
-    }
 }
 
 std::string htmlEscaped(std::string_view text)
@@ -214,10 +301,11 @@ std::string htmlHeader(const OutputLayout &layout)
     return out;
 }
 
-void appendHtmlMonth(std::string &out, const OutputLayout &layout, int month, const std::vector<OutputEntry> &entries,
-                     const CategoryNamer &names, TimeTexts &times)
+template <typename Entries>
+void appendHtmlMonth(std::string &out, const OutputLayout &layout, int month, const Entries &entries, NameTable &names,
+                     TimeTexts &times)
 {
-    if (entries.empty())
+    if (entries.size() == 0)
         return;
     // Headings are drawn in reversed colours when the borders are hidden.
     const std::string headAttr = layout.hideBorders ? " bgcolor=\"" + colour(layout.textColor) + "\"" : "";
@@ -247,20 +335,21 @@ void appendHtmlMonth(std::string &out, const OutputLayout &layout, int month, co
         }
         out += "</tr>\r\n";
     }
-    for (const auto &e : entries) {
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const EntryView e = entries[i];
         out += "<tr>\r\n";
         for (const OutputColumn c : layout.columns) {
             out += c == OutputColumn::Message ? messageCell : cell;
             if (c == OutputColumn::Time)
                 appendEscaped(out, times.of(e));
             else if (c == OutputColumn::Day)
-                out += std::to_string(e.when.day);
+                appendNumber(out, e.when.day);
             else if (c == OutputColumn::Notify)
                 out += e.notify > 0 ? "YES" : "&nbsp;";
             else if (c == OutputColumn::Occasion)
-                appendEscaped(out, names(e.folderIndex, e.category));
+                appendEscaped(out, names.of(e.folderIndex, e.category));
             else
-                appendEscaped(out, flattened(e.message));
+                appendEscaped(out, e.message, true);
             out += "</td>\r\n";
         }
         out += "</tr>\r\n";
@@ -273,7 +362,8 @@ std::string htmlMonth(const OutputLayout &layout, int month, const std::vector<O
 {
     std::string out;
     TimeTexts times(layout);
-    appendHtmlMonth(out, layout, month, entries, names, times);
+    NameTable table(names);
+    appendHtmlMonth(out, layout, month, OutputEntries(entries), table, times);
     return out;
 }
 
@@ -284,25 +374,68 @@ std::string htmlFooter(const OutputLayout &layout)
            "</i>\r\n</body>\r\n</html>";
 }
 
-std::string writeOccasions(OutputFormat format, const OutputLayout &layout, const YearEntries &entries,
-                           const std::vector<int> &order, const CategoryNamer &names)
+namespace {
+
+// Room for the whole file, so it is written without moving. Untouched room
+// costs no memory, so the guess errs large; a file with many escaped
+// characters can still outgrow it.
+std::size_t sizeGuess(bool html, const OutputLayout &layout, const CollectedYear &year, const std::vector<int> &order)
 {
-    const bool html = format == OutputFormat::Html;
     std::size_t count = 0;
-    for (const int m : order)
-        count += m >= 1 && m <= 12 ? entries[m].size() : 0;
-    std::string out = html ? htmlHeader(layout) : textHeader(layout);
-    out.reserve(count * (html ? 200 : 80) + 1024);
+    std::size_t messages = 0;
+    for (const int m : order) {
+        if (m < 1 || m > 12)
+            continue;
+        const auto &entries = year.months[static_cast<std::size_t>(m)];
+        count += entries.size();
+        for (const auto &e : entries)
+            messages += year.sources[e.source].message.size();
+    }
+    const std::size_t columns = layout.columns.size();
+    if (html)
+        return count * (16 + columns * 40) + 2 * messages + order.size() * 1024 + 4096;
+    return count * (2 + columns * 24 + 40) + order.size() * 1024 + 4096;
+}
+
+template <typename MonthOf>
+void appendMonths(std::string &out, bool html, const OutputLayout &layout, const std::vector<int> &order,
+                  const CategoryNamer &names, const MonthOf &monthOf)
+{
     TimeTexts times(layout);
+    NameTable table(names);
     for (const int m : order) {
         if (m < 1 || m > 12)
             continue;
         if (html)
-            appendHtmlMonth(out, layout, m, entries[m], names, times);
+            appendHtmlMonth(out, layout, m, monthOf(m), table, times);
         else
-            appendTextMonth(out, layout, m, entries[m], names, times);
+            appendTextMonth(out, layout, m, monthOf(m), table, times);
     }
     out += html ? htmlFooter(layout) : textFooter(layout);
+}
+
+} // namespace
+
+std::string writeOccasions(OutputFormat format, const OutputLayout &layout, const CollectedYear &year,
+                           const std::vector<int> &order, const CategoryNamer &names)
+{
+    const bool html = format == OutputFormat::Html;
+    std::string out;
+    out.reserve(sizeGuess(html, layout, year, order));
+    // A year's file runs to tens of megabytes, written once from end to end.
+    preferHugePages(out.data(), out.capacity());
+    out += html ? htmlHeader(layout) : textHeader(layout);
+    appendMonths(out, html, layout, order, names, [&year](int m) { return CollectedMonth(year, m); });
+    return out;
+}
+
+std::string writeOccasions(OutputFormat format, const OutputLayout &layout, const YearEntries &entries,
+                           const std::vector<int> &order, const CategoryNamer &names)
+{
+    const bool html = format == OutputFormat::Html;
+    std::string out = html ? htmlHeader(layout) : textHeader(layout);
+    appendMonths(out, html, layout, order, names,
+                 [&entries](int m) { return OutputEntries(entries[static_cast<std::size_t>(m)]); });
     return out;
 }
 

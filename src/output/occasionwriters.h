@@ -64,5 +64,7 @@ std::string htmlEscaped(std::string_view cp1252);
 // written twice), footer.
 std::string writeOccasions(OutputFormat format, const OutputLayout &layout, const YearEntries &entries,
                            const std::vector<int> &order, const CategoryNamer &names);
+std::string writeOccasions(OutputFormat format, const OutputLayout &layout, const CollectedYear &year,
+                           const std::vector<int> &order, const CategoryNamer &names);
 
 } // namespace vt

@@ -45,7 +45,7 @@ OutputBuild buildOutput(Registry &registry, const OutputRequest &request, Output
     std::array<bool, 13> wanted{};
     for (const int m : build.plan.order)
         wanted[m] = true;
-    const YearEntries entries = collectYear(build.plan.collect, wanted);
+    const CollectedYear entries = collectCompactYear(build.plan.collect, wanted);
     CategoryNameCache names(registry, build.plan.collect.sources);
     build.bytes = writeOccasions(format, request.layout, entries, build.plan.order,
                                  [&names](int folder, char code) -> const std::string & {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 namespace vt {
 namespace {
@@ -45,16 +46,37 @@ std::string cp1252ToUtf8(std::string_view bytes)
 {
     std::string out;
     out.reserve(bytes.size() + bytes.size() / 4);
-    for (char c : bytes) {
-        const auto b = static_cast<std::uint8_t>(c);
-        if (b < 0x80)
-            out.push_back(c);
-        else if (b < 0xA0)
-            appendUtf8(out, kHighTable[b - 0x80]);
-        else
-            appendUtf8(out, b);
+    const char *p = bytes.data();
+    const char *const end = p + bytes.size();
+    while (p != end) {
+        // Runs of ASCII, most of any text, are copied whole.
+        const char *run = p;
+        while (p != end && static_cast<std::uint8_t>(*p) < 0x80)
+            ++p;
+        out.append(run, static_cast<std::size_t>(p - run));
+        if (p == end)
+            break;
+        const auto b = static_cast<std::uint8_t>(*p++);
+        appendUtf8(out, b < 0xA0 ? kHighTable[b - 0x80] : b);
     }
     return out;
+}
+
+bool isAscii(std::string_view bytes)
+{
+    // Eight bytes at a time: a year's output file is tens of megabytes.
+    std::size_t i = 0;
+    for (; i + 8 <= bytes.size(); i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, bytes.data() + i, sizeof word);
+        if (word & 0x8080808080808080ull)
+            return false;
+    }
+    for (; i < bytes.size(); ++i) {
+        if (static_cast<std::uint8_t>(bytes[i]) >= 0x80)
+            return false;
+    }
+    return true;
 }
 
 std::string utf8ToCp1252(std::string_view utf8)

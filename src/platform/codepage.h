@@ -14,6 +14,10 @@ namespace vt {
 // the same number, so that every byte string survives a round trip.
 std::string cp1252ToUtf8(std::string_view bytes);
 
+// True when every byte is below 0x80: the same text in either encoding, so a
+// large buffer can be passed on without a converted copy.
+bool isAscii(std::string_view bytes);
+
 // UTF-8 to Windows-1252. A character the code page cannot hold, and any
 // malformed UTF-8 sequence, becomes '?'.
 std::string utf8ToCp1252(std::string_view utf8);

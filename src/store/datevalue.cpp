@@ -127,6 +127,17 @@ std::optional<DateFields> readDateValue(const DateValue &v)
                       static_cast<int>(rest % 60)};
 }
 
+std::optional<int> readTimeOfDay(const DateValue &v)
+{
+    const auto linear = linearSeconds(v);
+    if (!linear)
+        return std::nullopt;
+    std::int64_t rest = *linear % kSecondsPerDay;
+    if (rest < 0)
+        rest += kSecondsPerDay;
+    return static_cast<int>(rest);
+}
+
 std::optional<double> daysBetween(const DateValue &a, const DateValue &b)
 {
     const auto la = linearSeconds(a);

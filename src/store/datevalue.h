@@ -43,6 +43,11 @@ DateValue makeDateValue(const DateFields &f);
 // second, so every value built from whole seconds reads back exactly.
 std::optional<DateFields> readDateValue(const DateValue &v);
 
+// Seconds since midnight of the same fields (hour * 3600 + minute * 60 +
+// second), without working out the day, for readers that want only the time
+// or the flags; nullopt exactly where readDateValue gives nullopt.
+std::optional<int> readTimeOfDay(const DateValue &v);
+
 // Seconds on a linear scale (0 = 1899-12-30 00:00:00). Compare and subtract
 // dates through this, never through the raw double, whose order is not the
 // order of time before 1899-12-30.

@@ -1,10 +1,14 @@
 #include "store/records.h"
 
+#include <cstring>
+
 #include "store/bytecodec.h"
 #include "store/fieldtable.h"
 
 namespace vt {
 namespace {
+
+constexpr std::size_t kOccasionMessageAt = 28;
 
 void putDate(ByteWriter &w, std::size_t off, const DateValue &v)
 {
@@ -43,7 +47,7 @@ struct FieldTable<OccasionRecord> {
         v(24, &R::category);
         v.gap(25, 1);
         v(26, &R::notify);
-        v(28, &R::message, kMessageWidth);
+        v(kOccasionMessageAt, &R::message, kMessageWidth);
     }
 };
 static_assert(tilesExactly<OccasionRecord>(1));
@@ -104,6 +108,13 @@ void encodeRecord(const OccasionRecord &r, char *out)
 OccasionRecord decodeOccasionRecord(const char *in)
 {
     return decodeFields<OccasionRecord>(in);
+}
+
+std::string_view occasionRecordMessage(const char *in)
+{
+    const char *p = in + kOccasionMessageAt;
+    const void *z = std::memchr(p, 0, kMessageWidth);
+    return std::string_view(p, z ? static_cast<std::size_t>(static_cast<const char *>(z) - p) : kMessageWidth);
 }
 
 OccasionRecord decodeOccasionRecordHead(const char *in)

@@ -86,6 +86,9 @@ void encodeRecord(const MonthlyIndexEntry &e, char *out);
 OccasionRecord decodeOccasionRecord(const char *in);
 // All but the message, for readers that look at many records and show few.
 OccasionRecord decodeOccasionRecordHead(const char *in);
+// The message where it lies in the record's bytes (up to its first zero
+// byte), for readers that keep the bytes and copy no message.
+std::string_view occasionRecordMessage(const char *in);
 OccasionIndexEntry decodeOccasionIndexEntry(const char *in);
 // The recordOffset of an OccasionIndexEntry or a MonthlyIndexEntry: both
 // layouts keep it at byte 12.

@@ -1,6 +1,8 @@
 // The month collection of output: order, filters and the recurring walk.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "output/monthcollection.h"
 #include "platform/clock.h"
 #include "settings/sharedfolders.h"
@@ -112,6 +114,29 @@ TEST_F(Collect, RecurringOccurrencesFollowTheirRule)
     // Months the recurring time stamps cannot reach have no occurrences.
     EXPECT_TRUE(month(2040, 5).empty());
     EXPECT_TRUE(month(1800, 5).empty());
+}
+
+TEST_F(Collect, ManyLongMessagesComeBackWholeInTheirOrder)
+{
+    // More records than one piece of the file, and more message text than
+    // one block of the collection; each minute holds several records.
+    std::vector<std::string> expected;
+    for (int i = 0; i < 600; ++i) {
+        const int day = 28 - i % 28;
+        const int minute = (i / 28) % 3;
+        std::string text = std::to_string(i) + " " + std::string(150, static_cast<char>('a' + i % 26));
+        add(PairLocation::ofYear(home, 2005),
+            test::sampleOccasion({2005, 2, day, 10, minute, DateFlag::HasTime}, 'M', 1, text));
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "%d 10:%02d ", day, minute);
+        expected.push_back(buf + text);
+    }
+    // By day and minute; records of the same minute in file order.
+    std::stable_sort(expected.begin(), expected.end(), [](const std::string &a, const std::string &b) {
+        const auto key = [](const std::string &s) { return std::stoi(s) * 100 + std::stoi(s.substr(s.find(':') + 1)); };
+        return key(a) < key(b);
+    });
+    EXPECT_EQ(month(2005, 2), expected);
 }
 
 } // namespace

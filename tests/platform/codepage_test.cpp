@@ -35,6 +35,22 @@ TEST(Codepage, EveryByteSurvivesARoundTrip)
     EXPECT_EQ(utf8ToCp1252(cp1252ToUtf8(all)), all);
 }
 
+TEST(Codepage, AsciiFoundWhereverAHighByteSits)
+{
+    // Words of eight bytes and the bytes after them are checked apart.
+    const std::string plain(21, 'a');
+    EXPECT_TRUE(isAscii(""));
+    EXPECT_TRUE(isAscii(plain));
+    EXPECT_TRUE(isAscii(std::string("\0\x7F", 2)));
+    for (const std::size_t at : {0u, 7u, 8u, 15u, 16u, 20u}) {
+        for (const char high : {'\x80', '\xFF'}) {
+            std::string s = plain;
+            s[at] = high;
+            EXPECT_FALSE(isAscii(s)) << at;
+        }
+    }
+}
+
 TEST(Codepage, UnrepresentableAndMalformedBecomeQuestionMarks)
 {
     EXPECT_EQ(utf8ToCp1252("\xE2\x82\xAC \xE6\x97\xA5 \xF0\x9F\x8E\x82"), "\x80 ? ?");

@@ -33,6 +33,7 @@ TEST(DateValue, EveryStoredSecondComesBack)
             const DateValue v = makeDateValue(f);
             ASSERT_TRUE(v.valid());
             EXPECT_EQ(readDateValue(v), f) << f.year << " second " << s;
+            EXPECT_EQ(readTimeOfDay(v), f.hour * 3600 + f.minute * 60 + s) << f.year << " second " << s;
         }
     }
 }
@@ -58,8 +59,10 @@ TEST(DateValue, GarbageDoublesAreInvalidNotCast)
                      -std::numeric_limits<double>::infinity(), 1e300, -1e300, 2958466.0, -693960.0}) {
         EXPECT_FALSE(readDateValue(DateValue{d, 0})) << d;
         EXPECT_FALSE(linearSeconds(DateValue{d, 0})) << d;
+        EXPECT_FALSE(readTimeOfDay(DateValue{d, 0})) << d;
     }
     EXPECT_FALSE(readDateValue(DateValue{32874.0, 1}));
+    EXPECT_FALSE(readTimeOfDay(DateValue{32874.0, 1}));
 }
 
 TEST(DateValue, DifferencesGoThroughTheLinearScale)
