@@ -23,27 +23,13 @@
 namespace vt {
 namespace {
 
-enum ControlId {
-    IdMessage = 1070,
-    IdBirthday = 1065,
-    IdAnniversary = 1069,
-    IdSpecial = 1066,
-    IdMeeting = 1067,
-    IdMiscellaneous = 1112,
-    IdCustom = 1413,
-    IdCustomList = 1365,
-    IdYears = 1013,
-    IdNotify = 1068,
-    IdAdvance = 1085,
-    IdAdvanceUnit = 1425,
-    IdInAdvance = 1166,
-};
+using Ids = OccasionControlIds;
 
 QPlainTextEdit *addMessage(QDialog *dialog, QBoxLayout *top, int height)
 {
     auto *box = new QGroupBox(QObject::tr("Message"), dialog);
     auto *layout = new QVBoxLayout(box);
-    auto *message = named(new QPlainTextEdit(box), IdMessage, QObject::tr("Message"));
+    auto *message = named(new QPlainTextEdit(box), Ids::IdMessage, QObject::tr("Message"));
     message->setTabChangesFocus(true);
     message->setFixedHeight(height);
     layout->addWidget(message);
@@ -66,7 +52,8 @@ void addCategories(QDialog *dialog, QBoxLayout *top, const OccasionControlTexts 
     auto *box = new QGroupBox(QObject::tr("Occasion"), dialog);
     auto *grid = new QGridLayout(box);
     c.categories = new QButtonGroup(dialog);
-    const int ids[] = {IdBirthday, IdAnniversary, IdSpecial, IdMeeting, IdMiscellaneous, IdCustom};
+    const int ids[] = {Ids::IdBirthday, Ids::IdAnniversary,   Ids::IdSpecial,
+                       Ids::IdMeeting,  Ids::IdMiscellaneous, Ids::IdCustom};
     for (int i = 0; i < 6; ++i) {
         const QString &caption = texts.categoryCaptions[static_cast<std::size_t>(i)];
         auto *radio = named(new QRadioButton(caption, box), ids[i], caption);
@@ -74,10 +61,10 @@ void addCategories(QDialog *dialog, QBoxLayout *top, const OccasionControlTexts 
         c.categories->addButton(radio, i);
         grid->addWidget(radio, i / 3, i % 3);
     }
-    c.custom = named(new QComboBox(box), IdCustomList, QObject::tr("Custom category"));
+    c.custom = named(new QComboBox(box), Ids::IdCustomList, QObject::tr("Custom category"));
     grid->addWidget(c.custom, 2, 0, 1, 2);
     auto *yearsLabel = new QLabel(texts.yearsCaption, box);
-    c.years = named(new QLineEdit(box), IdYears, QObject::tr("Years"));
+    c.years = named(new QLineEdit(box), Ids::IdYears, QObject::tr("Years"));
     c.years->setMaxLength(3);
     c.years->setValidator(new QIntValidator(0, 999, c.years));
     c.years->setMaximumWidth(48);
@@ -92,14 +79,14 @@ void addCategories(QDialog *dialog, QBoxLayout *top, const OccasionControlTexts 
 void addNotifyRow(QDialog *dialog, QBoxLayout *top, const OccasionControlTexts &texts, OccasionControls &c)
 {
     auto *row = new QHBoxLayout;
-    c.notify = named(new QCheckBox(QObject::tr("&Notify me"), dialog), IdNotify, QObject::tr("Notify me"));
-    c.advance = named(new QLineEdit(dialog), IdAdvance, QObject::tr("Advance"));
+    c.notify = named(new QCheckBox(QObject::tr("&Notify me"), dialog), Ids::IdNotify, QObject::tr("Notify me"));
+    c.advance = named(new QLineEdit(dialog), Ids::IdAdvance, QObject::tr("Advance"));
     c.advance->setMaxLength(2);
     c.advance->setValidator(new QIntValidator(0, 99, c.advance));
     c.advance->setMaximumWidth(36);
-    c.unit = named(new QComboBox(dialog), IdAdvanceUnit, QObject::tr("Advance unit"));
+    c.unit = named(new QComboBox(dialog), Ids::IdAdvanceUnit, QObject::tr("Advance unit"));
     c.unit->addItems({QObject::tr("Day(s)"), QObject::tr("Hour(s)"), QObject::tr("Minute(s)")});
-    c.inAdvance = named(new QLabel(texts.inAdvance, dialog), IdInAdvance, texts.inAdvance);
+    c.inAdvance = named(new QLabel(texts.inAdvance, dialog), Ids::IdInAdvance, texts.inAdvance);
     row->addWidget(c.notify);
     row->addWidget(c.advance);
     row->addWidget(c.unit);

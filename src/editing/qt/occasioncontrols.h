@@ -17,9 +17,29 @@ class QRadioButton;
 
 namespace vt {
 
+// The control ids of the shared controls, the same in both dialogs; the
+// dialogs take them over by deriving from this.
+struct OccasionControlIds {
+    enum : int {
+        IdMessage = 1070,
+        IdBirthday = 1065,
+        IdAnniversary = 1069,
+        IdSpecial = 1066,
+        IdMeeting = 1067,
+        IdMiscellaneous = 1112,
+        IdCustom = 1413,
+        IdCustomList = 1365,
+        IdYears = 1013,
+        IdNotify = 1068,
+        IdAdvance = 1085,
+        IdAdvanceUnit = 1425,
+        IdInAdvance = 1166,
+    };
+};
+
 // The controls the Add/Edit Occasion and the recurring occasion dialogs share:
 // the message, the category with its custom list and "Years", and the notify
-// row. The control ids are the same in both dialogs.
+// row.
 struct OccasionControls {
     QPlainTextEdit *message = nullptr;
     QButtonGroup *categories = nullptr; // button id = the category radio's index

@@ -32,28 +32,15 @@ namespace vt {
 // exec() shows a loading failure first (the dialog then adds instead). On
 // "&Save" the occasion is on disk, the Last* fields are remembered and the
 // reload message is posted; saveResult() says which day to repaint.
-class COccasionDialog : public QDialog {
+class COccasionDialog : public QDialog, public OccasionControlIds {
     Q_OBJECT
 public:
     enum ControlId {
         IdDate = 1386,
         IdTime = 1388,
-        IdMessage = 1070,
-        IdNotify = 1068,
-        IdAdvance = 1085,
-        IdAdvanceUnit = 1425,
-        IdInAdvance = 1166,
         IdOccur = 1087,
         IdSaveTo = 1396,
         IdSaveToLabel = 1397,
-        IdBirthday = 1065,
-        IdAnniversary = 1069,
-        IdSpecial = 1066,
-        IdMeeting = 1067,
-        IdMiscellaneous = 1112,
-        IdCustom = 1413,
-        IdCustomList = 1365,
-        IdYears = 1013,
         IdSave = 1,
         IdCancel = 2,
     };

@@ -32,26 +32,13 @@ class ColourSwatch;
 // the record came from (a new one goes to "Save to"), stores the background
 // colour under the id the save returned, remembers the Last* fields and
 // posts the reload message; the caller refreshes the calendar.
-class CRecurringOccasionDialog : public QDialog {
+class CRecurringOccasionDialog : public QDialog, public OccasionControlIds {
     Q_OBJECT
 public:
     enum ControlId {
         IdStart = 1426,
         IdEnd = 1427,
         IdTime = 1388,
-        IdMessage = 1070,
-        IdBirthday = 1065,
-        IdAnniversary = 1069,
-        IdSpecial = 1066,
-        IdMeeting = 1067,
-        IdMiscellaneous = 1112,
-        IdCustom = 1413,
-        IdCustomList = 1365,
-        IdYears = 1013,
-        IdNotify = 1068,
-        IdAdvance = 1085,
-        IdAdvanceUnit = 1425,
-        IdInAdvance = 1166,
         IdEvery = 1369,
         IdNthWeekday = 1387,
         IdAnnually = 1435,
