@@ -117,6 +117,7 @@ struct Pass {
     DateValue sharedStart; // SharedLastNotified as the pass found it
     bool today = false;
     std::vector<NotificationEntry> pending;
+    const std::function<void(NotificationEntry)> &deliver;
     // The local times around now, for the recurring occurrences; made by
     // the first recurring scan.
     std::optional<LocalTimeWindow> zone;
@@ -128,7 +129,7 @@ struct Pass {
     Pass(const ScanInput &in, PassResult &result)
         : out(result), host{in, {}}, unmarked(in.unmarked), settings(in.settings), nowEpoch(in.now),
           now(dateValueFromEpoch(in.now)), nowLinear(linear(now)), local(epochToLocal(in.now).value_or(LocalFields{})),
-          sharedStart(in.sharedLastNotified), nextCheckLinear(linearSeconds(result.nextCheck))
+          sharedStart(in.sharedLastNotified), deliver(in.deliver), nextCheckLinear(linearSeconds(result.nextCheck))
     {
         if (!sharedStart.valid())
             sharedStart = neverNotified();
@@ -140,8 +141,17 @@ struct Pass {
             pending.push_back(std::move(e));
     }
 
+    // Called once a file is done and its lock given back: an announcement
+    // may run an event loop, and what runs there may write the folder.
     void flush()
     {
+        out.today = out.today || today;
+        if (deliver) {
+            for (auto &e : pending)
+                deliver(std::move(e));
+            pending = {};
+            return;
+        }
         // Handed over whole where it can be: a large folder announces
         // thousands at once, and two growing copies would double the peak.
         if (out.entries.empty()) {
@@ -152,7 +162,6 @@ struct Pass {
                 out.entries.push_back(std::move(e));
         }
         pending = {};
-        out.today = out.today || today;
     }
 
     // lower() for a moment known in linear seconds, whose date value
@@ -505,6 +514,14 @@ struct Pass {
 
     int scanMonthly(const std::filesystem::path &folder)
     {
+        const int count = markMonthly(folder);
+        flush(); // with the lock given back
+        return count;
+    }
+
+    // The monthly pair's part of scanMonthly, under the folder's lock.
+    int markMonthly(const std::filesystem::path &folder)
+    {
         if (!settings.allowRecurring)
             return 0;
         const auto pair = PairLocation::monthly(folder);
@@ -574,7 +591,6 @@ struct Pass {
             announce(std::move(shown));
             ++announced;
         }
-        flush();
         return announced > 0 ? 1 : 0;
     }
 
@@ -590,6 +606,15 @@ struct Pass {
     }
 
     int scanRecurring(const std::filesystem::path &folder, bool shared, bool advance)
+    {
+        const int announced = markRecurring(folder, shared, advance);
+        flush(); // with the lock given back
+        return announced > 0 ? 1 : 0;
+    }
+
+    // The recurring file's part of scanRecurring, under the folder's lock
+    // once something is marked; the number announced.
+    int markRecurring(const std::filesystem::path &folder, bool shared, bool advance)
     {
         int announced = 0;
         RecurringMarker marker(folder); // locks the folder at its first mark
@@ -668,8 +693,7 @@ struct Pass {
                     ++announced;
                 }
             });
-        flush();
-        return announced > 0 ? 1 : 0;
+        return announced;
     }
 
     // ---- shared folders ----
@@ -832,7 +856,9 @@ std::filesystem::path NotificationScan::reachShare(int i)
 void NotificationScan::runOnePass()
 {
     m_host.fullScanStarted();
-    const ScanInput in = takeInput(m_clock.now());
+    ScanInput in = takeInput(m_clock.now());
+    // On this thread the entries go to the host as they are found.
+    in.deliver = [this](NotificationEntry e) { m_host.announce(std::move(e)); };
     PassResult user = scanUserFolder(in);
     applyUserPass(user);
     int count = user.count;

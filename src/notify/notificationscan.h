@@ -72,6 +72,11 @@ struct ScanInput {
     std::map<std::string, std::int64_t> unmarked;
     // Must be callable from the pass's thread.
     std::function<std::string(char code, const std::filesystem::path &folder)> categoryName;
+    // When set, the entries of each file go here as soon as the file is
+    // done and its lock given back, instead of into PassResult::entries: a
+    // pass that announces tens of thousands of occasions then holds no more
+    // than one file's at once. Called on the pass's thread.
+    std::function<void(NotificationEntry)> deliver;
 };
 
 // What one pass found, handed back to the scan's owner to apply.

@@ -131,46 +131,75 @@ std::vector<MarkResult> PairMarker::markInPiece(std::span<const PieceMark> marks
     const auto inPiece = [&](std::int64_t offset) {
         return offset >= begin && offset + size <= end && offset % size == 0;
     };
-    std::int64_t first = -1, last = -1;
-    for (const auto &m : marks) {
-        if (!inPiece(m.offset))
-            continue; // not a record of the piece read: Changed
-        first = first < 0 ? m.offset : std::min(first, m.offset);
-        last = std::max(last, m.offset);
+    // The marks of the piece in file order; one that names no whole record
+    // of the piece stays Changed.
+    std::vector<std::size_t> order;
+    order.reserve(marks.size());
+    for (std::size_t i = 0; i < marks.size(); ++i) {
+        if (inPiece(marks[i].offset))
+            order.push_back(i);
     }
-    if (first < 0)
-        return results;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return marks[a].offset < marks[b].offset; });
+    // Marks whose records lie close together are read and written as one
+    // span; one far from the next gets a span of its own. Spreading the
+    // writes this way keeps a pass that marks a few records of a large file
+    // from rewriting the whole file.
+    constexpr std::int64_t kNear = 4096;
+    for (std::size_t from = 0; from < order.size();) {
+        std::size_t to = from + 1;
+        while (to < order.size() && marks[order[to]].offset - marks[order[to - 1]].offset <= kNear)
+            ++to;
+        markCluster(marks, std::span(order).subspan(from, to - from), results);
+        from = to;
+    }
+    return results;
+}
+
+void PairMarker::markCluster(std::span<const PieceMark> marks, std::span<const std::size_t> cluster,
+                             std::vector<MarkResult> &results)
+{
+    const auto size = static_cast<std::int64_t>(m_pair.recordSize());
+    const auto begin = static_cast<std::int64_t>(m_pieceAt);
+    const std::int64_t first = marks[cluster.front()].offset;
+    const std::int64_t last = marks[cluster.back()].offset;
     // The span as the file holds it now: a writer that does not keep to the
     // lock may have changed a record since the piece was read, and such a
     // record is left as it now is.
     auto span = readAt(m_fd.get(), first, static_cast<std::size_t>(last - first + size));
     if (!span) {
-        std::fill(results.begin(), results.end(), MarkResult::WriteFailed);
-        return results;
+        for (const auto i : cluster)
+            results[i] = MarkResult::WriteFailed;
+        return;
     }
-    std::int64_t writeEnd = 0;
-    for (std::size_t i = 0; i < marks.size(); ++i) {
-        const auto &m = marks[i];
-        const auto at = m.offset - first;
-        if (!inPiece(m.offset) || at + size > static_cast<std::int64_t>(span->size()))
-            continue;
+    // Only the fields from the first mark to the last go back to the file.
+    std::int64_t writeFrom = -1, writeEnd = -1;
+    for (const auto i : cluster) {
+        const auto at = marks[i].offset - first;
+        if (at + size > static_cast<std::int64_t>(span->size()))
+            continue; // cut short since the piece was read
         const auto now = std::string_view(*span).substr(static_cast<std::size_t>(at), static_cast<std::size_t>(size));
-        const auto read = std::string_view(m_piece).substr(static_cast<std::size_t>(m.offset - begin),
+        const auto read = std::string_view(m_piece).substr(static_cast<std::size_t>(marks[i].offset - begin),
                                                            static_cast<std::size_t>(size));
         if (now != read)
             continue;
-        encodeDateValue(m.moment, span->data() + at + kOccasionLastNotifiedAt);
+        const auto field = at + static_cast<std::int64_t>(kOccasionLastNotifiedAt);
+        encodeDateValue(marks[i].moment, span->data() + field);
         results[i] = MarkResult::Marked;
-        writeEnd = std::max(writeEnd, at + size);
+        if (writeFrom < 0)
+            writeFrom = field;
+        writeEnd = field + static_cast<std::int64_t>(kDateValueSize);
     }
-    if (writeEnd > 0 &&
-        !writeAllAt(m_fd.get(), std::string_view(span->data(), static_cast<std::size_t>(writeEnd)), first)) {
-        for (auto &r : results) {
-            if (r == MarkResult::Marked)
-                r = MarkResult::WriteFailed;
+    if (writeFrom < 0)
+        return;
+    const auto bytes = std::string_view(*span).substr(static_cast<std::size_t>(writeFrom),
+                                                      static_cast<std::size_t>(writeEnd - writeFrom));
+    if (!writeAllAt(m_fd.get(), bytes, first + writeFrom)) {
+        for (const auto i : cluster) {
+            if (results[i] == MarkResult::Marked)
+                results[i] = MarkResult::WriteFailed;
         }
     }
-    return results;
 }
 
 } // namespace vt

@@ -57,15 +57,22 @@ public:
     // offset of the piece's first record. False when the file cannot be read
     // (a file that is not there has no records).
     bool forEachPiece(const std::function<void(std::string_view records, std::uint64_t at)> &visit);
-    // Writes the marks of the piece `visit` is being given, with one read and
-    // one write of the span from the first marked record to the last. Each
-    // record is checked against the bytes the piece read; one that a writer
-    // outside the lock changed since, or that is not a whole record of the
-    // piece, is left as it is (Changed). The records between are written
-    // back as the file holds them. Returns a result for each mark, in order.
+    // Writes the marks of the piece `visit` is being given. Marks of records
+    // near each other go out together: one read and one write of the span
+    // from the first such mark to the last, so a piece with many marks costs
+    // few calls and one with a few scattered marks rewrites no more than
+    // their fields. Each record is checked against the bytes the piece read;
+    // one that a writer outside the lock changed since, or that is not a
+    // whole record of the piece, is left as it is (Changed). The bytes
+    // between the marks of a span are written back as the file holds them.
+    // Returns a result for each mark, in order.
     [[nodiscard]] std::vector<MarkResult> markInPiece(std::span<const PieceMark> marks);
 
 private:
+    // The marks `cluster` (indexes into `marks`, in file order, all of the
+    // piece) with one read and one write.
+    void markCluster(std::span<const PieceMark> marks, std::span<const std::size_t> cluster,
+                     std::vector<MarkResult> &results);
     MarkResult mark(PairKind kind, std::int64_t offset, std::string_view expected, std::size_t fieldAt,
                     std::string_view value);
 

@@ -524,6 +524,41 @@ TEST_F(Scan, AScanAskedForDuringAScanRunsAfterIt)
     EXPECT_EQ(host.scheduleChecks, 2);
 }
 
+// A file's entries are announced once the file is done and its lock given
+// back, whichever file they come from: what an announcement runs may write
+// the folder.
+TEST_F(Scan, AnAnnouncementMayWriteTheFolder)
+{
+    setNow(2005, 12, 13, 14, 30); // the 2nd Tuesday
+    addDated(occasion({2005, 12, 13, 9, 0, DateFlag::HasTime}, "Dated"));
+    MonthlyOccasionRecord m;
+    m.notify = 1;
+    m.category = 'M';
+    m.weekday = 3;
+    m.weekOfMonth = 2;
+    m.packedDate = *makeTimeStamp32(2005, 2, 3, 14, 30, DateFlag::MonthlyByWeekday | DateFlag::HasTime);
+    m.lastNotified = neverNotifiedStamp();
+    m.message = "Monthly";
+    ASSERT_TRUE(appendMonthly(host.folder, m).ok);
+    RecurringRecord r;
+    r.ruleType = RecurRule::Every;
+    r.unit = RecurUnit::Days;
+    r.every = 1;
+    r.start = *makeTimeStamp32(2005, 12, 1, 0, 0, 0);
+    r.timeOfDay = *makeTimeStamp32(2005, 12, 1, 10, 0, 0);
+    r.hasTime = 1;
+    r.notify = 1;
+    r.category = 'M';
+    r.message = "Recurring";
+    ManualClock saved(at(2005, 12, 13, 7, 0));
+    ASSERT_TRUE(saveRecurring(host.folder, r, 0, saved).ok);
+
+    host.onAnnounce = [&] { addAnnual(occasion({2005, 1, 1, 0, 0, 0}, "written", 'S', 0)); };
+    scan.RunFullScan();
+    EXPECT_EQ(host.texts(), (Texts{"Dated", "Monthly", "Recurring"}));
+    EXPECT_EQ(test::readFile(host.folder / "yearly.vdb").size(), 3u * OccasionRecord::kSize);
+}
+
 // While one is alive, every write past the first byte of a file fails with
 // EFBIG, as on a full disk, whether the tests run as root or not (root
 // ignores file modes, not this limit).

@@ -93,11 +93,12 @@ TEST_F(Marker, MonthlyStampAndMissingFile)
     EXPECT_FALSE(std::filesystem::exists(none.vdbPath())) << "marking never creates a file";
 }
 
-// The marks of one piece go out with one write. Each is still checked against
-// the record as the file holds it at the write: a record that a program
-// outside the lock changed after the piece was read keeps that program's
-// bytes, while the other marks of the batch are written; a mark that names no
-// whole record of the piece is refused. Nothing but the marked fields changes.
+// The marks of one piece that lie close together go out with one write. Each
+// is still checked against the record as the file holds it at the write: a
+// record that a program outside the lock changed after the piece was read
+// keeps that program's bytes, while the other marks of the batch are written;
+// a mark that names no whole record of the piece is refused. Nothing but the
+// marked fields changes.
 TEST_F(Marker, APieceOfMarksIsCheckedRecordByRecordAndWrittenOnce)
 {
     const auto pair = PairLocation::ofYear(root.path(), 2005);
@@ -135,6 +136,42 @@ TEST_F(Marker, APieceOfMarksIsCheckedRecordByRecordAndWrittenOnce)
         EXPECT_EQ(r.message, message);
         EXPECT_EQ(r.lastNotified, marked ? moment : neverNotified()) << message;
         EXPECT_EQ(r.date, dated(message).date);
+    }
+}
+
+// Marks far apart in one piece are read and written each on its own: the
+// results come back in the order asked, whatever the order of the offsets,
+// and records between them, even one another program changed meanwhile,
+// keep their bytes.
+TEST_F(Marker, MarksFarApartInAPieceAreWrittenEachOnItsOwn)
+{
+    const auto pair = PairLocation::ofYear(root.path(), 2005);
+    for (int i = 0; i < 60; ++i)
+        ASSERT_TRUE(appendOccasion(pair, dated("R" + std::to_string(i))).ok);
+    const auto moment = makeDateValue(2005, 12, 5, 10, 0, 0);
+    using M = PairMarker::PieceMark;
+    const std::string changed = encodeToBytes(dated("changed"));
+    std::vector<MarkResult> results;
+    {
+        const PairWriteGuard guard(pair, PairWriteGuard::Work::MarksInPlace);
+        PairMarker marker(guard, pair);
+        ASSERT_TRUE(marker.forEachPiece([&](std::string_view, std::uint64_t) {
+            const UniqueFd other = openFile(pair.vdbPath(), O_RDWR);
+            for (const int record : {15, 30})
+                ASSERT_TRUE(other && writeAllAt(other.get(), changed, record * 188));
+            const M marks[] = {{59 * 188, moment}, {0, moment}, {30 * 188, moment}, {188, moment}};
+            results = marker.markInPiece(marks);
+        }));
+    }
+    EXPECT_EQ(results, (std::vector<MarkResult>{MarkResult::Marked, MarkResult::Marked, MarkResult::Changed,
+                                                MarkResult::Marked}));
+    const std::string after = test::readFile(pair.vdbPath());
+    ASSERT_EQ(after.size(), 60u * 188);
+    for (int i = 0; i < 60; ++i) {
+        const auto r = decodeOccasionRecord(after.data() + i * 188);
+        const bool byOther = i == 15 || i == 30;
+        EXPECT_EQ(r.message, byOther ? "changed" : "R" + std::to_string(i));
+        EXPECT_EQ(r.lastNotified, i == 0 || i == 1 || i == 59 ? moment : neverNotified()) << i;
     }
 }
 
