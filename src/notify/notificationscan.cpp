@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <array>
 
 #include "notify/entrybuilder.h"
 #include "notify/schedulecheck.h"
@@ -48,23 +49,23 @@ struct Notice {
     }
 };
 
-std::optional<Notice> noticeBefore(const DateValue &occasion, int dateFlags, int amount)
+// `t` is the occasion's linear seconds; `occasion` makes its date value,
+// which only a notice in hours or minutes needs.
+template <typename MakeOccasion>
+std::optional<Notice> noticeBefore(std::int64_t t, const MakeOccasion &occasion, int dateFlags, int amount)
 {
-    const auto t = linearSeconds(occasion);
-    if (!t)
-        return std::nullopt;
     const std::int64_t unit = (dateFlags & DateFlag::AdvanceInHours)     ? 3600
                               : (dateFlags & DateFlag::AdvanceInMinutes) ? 60
                                                                          : kDay;
     const std::int64_t span = static_cast<std::int64_t>(amount) * unit;
     if (unit == kDay)
-        return Notice{*t - span, std::nullopt, true};
-    const auto f = readDateValue(occasion);
+        return Notice{t - span, std::nullopt, true};
+    const auto f = readDateValue(occasion());
     const auto at = f ? localToEpoch(LocalFields{f->year, f->month, f->day, f->hour, f->minute, f->second})
                       : std::nullopt;
     // A time the run time cannot place is counted on the clock.
     if (!at)
-        return Notice{*t - span, std::nullopt, false};
+        return Notice{t - span, std::nullopt, false};
     const std::int64_t moment = *at - span;
     return Notice{linear(dateValueFromEpoch(moment)), moment, false};
 }
@@ -125,6 +126,16 @@ struct Pass {
     // about nearly every record.
     std::optional<std::int64_t> nextCheckLinear;
     DateSplitter dates;
+    // The first day (on the linear day scale) and the length of each month
+    // from last January to next December: the time of an annual occasion in
+    // a year near now is looked up here rather than worked out from its
+    // fields for every record.
+    struct MonthStart {
+        std::int64_t firstDay = 0;
+        int days = 0; // 0 for a month outside the calendar's years
+    };
+    std::array<MonthStart, 36> months{};
+    std::int64_t neverLinear = 0;
 
     Pass(const ScanInput &in, PassResult &result)
         : out(result), host{in, {}}, unmarked(in.unmarked), settings(in.settings), nowEpoch(in.now),
@@ -133,6 +144,25 @@ struct Pass {
     {
         if (!sharedStart.valid())
             sharedStart = neverNotified();
+        neverLinear = linear(neverNotified());
+        for (int i = 0; i < 36; ++i) {
+            const int year = local.year - 1 + i / 12, month = i % 12 + 1;
+            if (const auto first = linearSecondsOf(DateFields{year, month, 1, 0, 0, 0}))
+                months[static_cast<std::size_t>(i)] = {*first / kDay, daysInMonth(year, month)};
+        }
+    }
+
+    // linearSecondsOf() of a day and time of a month, through the table for
+    // the months it holds.
+    std::optional<std::int64_t> linearOfDay(int year, int month, int day, int hour, int minute) const
+    {
+        const int i = (year - (local.year - 1)) * 12 + (month - 1);
+        if (i < 0 || i >= 36)
+            return linearSecondsOf(DateFields{year, month, day, hour, minute, 0});
+        const MonthStart &m = months[static_cast<std::size_t>(i)];
+        if (day < 1 || day > m.days)
+            return std::nullopt;
+        return (m.firstDay + day - 1) * kDay + hour * 3600 + minute * 60;
     }
 
     void announce(NotificationEntry e)
@@ -287,13 +317,17 @@ struct Pass {
         };
         // Worked out in whole seconds first; the date value itself is only
         // made for what is announced or lowers the next check.
-        const auto dueAt = annual ? linearSecondsOf(periodFields(0)) : std::optional<std::int64_t>(dateLinear);
+        const auto periodLinear = [&](int periodsAhead) {
+            const DateFields f = periodFields(periodsAhead);
+            return linearOfDay(f.year, f.month, f.day, f.hour, f.minute);
+        };
+        const auto dueAt = annual ? periodLinear(0) : std::optional<std::int64_t>(dateLinear);
         auto lastOr = linearSeconds(r.lastNotified);
-        if (!r.lastNotified.valid() || !lastOr) {
+        if (!lastOr) {
             r.lastNotified = neverNotified();
-            lastOr = linearSeconds(r.lastNotified);
+            lastOr = neverLinear;
         }
-        const std::int64_t last = lastOr.value_or(0);
+        const std::int64_t last = *lastOr;
         // Looked up only for what is announced: the lookup reads files.
         const auto category = [&] { return host.categoryName(r.category, folder); };
         const bool birthday = categoryUpper(r.category) == Category::Birthday;
@@ -326,13 +360,15 @@ struct Pass {
         // end.
         if (r.notify <= 1)
             return false;
-        const DateValue coming = inPeriod(annual && !(dueAt && dueLinear > nowLinear) ? 1 : 0);
-        if (!coming.valid())
+        const int ahead = annual && !(dueAt && dueLinear > nowLinear) ? 1 : 0;
+        const auto comingLinear = annual ? periodLinear(ahead) : std::optional<std::int64_t>(dateLinear);
+        if (!comingLinear)
             return false;
-        const std::int64_t t = linear(coming);
+        const std::int64_t t = *comingLinear;
         if (t <= last)
             return false;
-        const auto notice = noticeBefore(coming, date->second, r.notify - 1);
+        const auto coming = [&] { return inPeriod(ahead); };
+        const auto notice = noticeBefore(t, coming, date->second, r.notify - 1);
         if (!notice)
             return false;
         if (shared) {
@@ -357,7 +393,7 @@ struct Pass {
         if (!shared) {
             r.lastNotified = now;
             toMark = occasionEntry(withMessage(), pair, category(),
-                                   OccasionAnnouncement{true, annual && (birthday || anniversary), annual, coming},
+                                   OccasionAnnouncement{true, annual && (birthday || anniversary), annual, coming()},
                                    nowEpoch);
         } else {
             announce(sharedAdvanceEntry(withMessage().message, category(), nowEpoch));
