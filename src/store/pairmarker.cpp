@@ -7,6 +7,7 @@
 #include <cerrno>
 
 #include "store/bytecodec.h"
+#include "store/markruns.h"
 #include "store/recordfile.h"
 #include "store/records.h"
 
@@ -131,28 +132,11 @@ std::vector<MarkResult> PairMarker::markInPiece(std::span<const PieceMark> marks
     const auto inPiece = [&](std::int64_t offset) {
         return offset >= begin && offset + size <= end && offset % size == 0;
     };
-    // The marks of the piece in file order; one that names no whole record
-    // of the piece stays Changed.
-    std::vector<std::size_t> order;
-    order.reserve(marks.size());
-    for (std::size_t i = 0; i < marks.size(); ++i) {
-        if (inPiece(marks[i].offset))
-            order.push_back(i);
-    }
-    std::stable_sort(order.begin(), order.end(),
-                     [&](std::size_t a, std::size_t b) { return marks[a].offset < marks[b].offset; });
-    // Marks whose records lie close together are read and written as one
-    // span; one far from the next gets a span of its own. Spreading the
-    // writes this way keeps a pass that marks a few records of a large file
-    // from rewriting the whole file.
-    constexpr std::int64_t kNear = 4096;
-    for (std::size_t from = 0; from < order.size();) {
-        std::size_t to = from + 1;
-        while (to < order.size() && marks[order[to]].offset - marks[order[to - 1]].offset <= kNear)
-            ++to;
-        markCluster(marks, std::span(order).subspan(from, to - from), results);
-        from = to;
-    }
+    // A mark that names no whole record of the piece stays Changed.
+    const auto offsetOf = [&](std::size_t i) { return marks[i].offset; };
+    const auto order = marksInFileOrder(marks.size(), offsetOf, [&](std::size_t i) { return inPiece(marks[i].offset); });
+    forEachNearRun(std::span<const std::size_t>(order), offsetOf,
+                   [&](std::span<const std::size_t> run) { markCluster(marks, run, results); });
     return results;
 }
 

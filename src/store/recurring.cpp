@@ -10,6 +10,7 @@
 #include "platform/localtime.h"
 #include "store/bytecodec.h"
 #include "store/fieldtable.h"
+#include "store/markruns.h"
 #include "store/recordfile.h"
 #include "store/records.h"
 #include "store/recordwalk.h"
@@ -230,41 +231,39 @@ std::vector<bool> RecurringMarker::markAll(const std::vector<Mark> &marks, TimeS
     if (marks.empty() || !ready())
         return done;
     constexpr auto size = static_cast<std::int64_t>(RecurringRecord::kSize);
-    std::int64_t first = -1, last = -1;
-    for (const auto &m : marks) {
-        if (m.offset < 0 || m.offset % size != 0)
-            continue;
-        first = first < 0 ? m.offset : std::min(first, m.offset);
-        last = std::max(last, m.offset);
-    }
-    if (first < 0)
-        return done;
-    // Read now, under the lock: a record the file no longer holds whole, or
-    // that holds another id, is not the one decided on.
-    auto span = readAt(m_fd.get(), first, static_cast<std::size_t>(last - first + size));
-    if (!span)
-        return done;
-    bool any = false;
-    for (std::size_t i = 0; i < marks.size(); ++i) {
-        const auto at = marks[i].offset - first;
-        if (marks[i].offset < 0 || marks[i].offset % size != 0 || at + size > static_cast<std::int64_t>(span->size()))
-            continue;
-        if (ByteReader(span->data() + at).i32(Rec::Id) != marks[i].id)
-            continue;
-        ByteWriter(span->data() + at + Rec::LastNotified, 4).i32(0, moment);
-        done[i] = true;
-        any = true;
-    }
-    if (!any)
-        return done;
-    // Only as far as the last record found whole.
-    std::int64_t end = 0;
-    for (std::size_t i = 0; i < marks.size(); ++i) {
-        if (done[i])
-            end = std::max(end, marks[i].offset - first + size);
-    }
-    if (!writeAllAt(m_fd.get(), std::string_view(span->data(), static_cast<std::size_t>(end)), first))
-        std::fill(done.begin(), done.end(), false);
+    const auto offsetOf = [&](std::size_t i) { return marks[i].offset; };
+    const auto order = marksInFileOrder(marks.size(), offsetOf,
+                                        [&](std::size_t i) { return marks[i].offset >= 0 && marks[i].offset % size == 0; });
+    forEachNearRun(std::span<const std::size_t>(order), offsetOf, [&](std::span<const std::size_t> run) {
+        const std::int64_t first = marks[run.front()].offset;
+        // Read now, under the lock: a record the file no longer holds whole,
+        // or that holds another id, is not the one decided on.
+        auto span = readAt(m_fd.get(), first, static_cast<std::size_t>(marks[run.back()].offset - first + size));
+        if (!span)
+            return;
+        // Only the fields from the first mark to the last go back.
+        std::int64_t writeFrom = -1, writeEnd = -1;
+        for (const auto i : run) {
+            const auto at = marks[i].offset - first;
+            if (at + size > static_cast<std::int64_t>(span->size()) ||
+                ByteReader(span->data() + at).i32(Rec::Id) != marks[i].id)
+                continue;
+            ByteWriter(span->data() + at + Rec::LastNotified, 4).i32(0, moment);
+            done[i] = true;
+            const auto field = at + static_cast<std::int64_t>(Rec::LastNotified);
+            if (writeFrom < 0)
+                writeFrom = field;
+            writeEnd = field + 4;
+        }
+        if (writeFrom < 0)
+            return;
+        const auto bytes = std::string_view(*span).substr(static_cast<std::size_t>(writeFrom),
+                                                          static_cast<std::size_t>(writeEnd - writeFrom));
+        if (!writeAllAt(m_fd.get(), bytes, first + writeFrom)) {
+            for (const auto i : run)
+                done[i] = false;
+        }
+    });
     return done;
 }
 

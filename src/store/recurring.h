@@ -173,11 +173,12 @@ public:
     explicit RecurringMarker(std::filesystem::path folder) : m_folder(std::move(folder)) {}
     [[nodiscard]] bool mark(std::int64_t offset, std::int32_t id, TimeStamp32 moment);
 
-    // Marks several records with one read and one write of the span from
-    // the first to the last, under the same lock and open file: each record
-    // is checked against its id as the span reads now, and only those that
-    // still hold their id get the mark; the bytes between are written back
-    // as read. Returns, in the order given, whether each was marked.
+    // Marks several records under the same lock and open file, those near
+    // each other with one read and one write of the span from the first to
+    // the last: each record is checked against its id as the span reads
+    // now, and only those that still hold their id get the mark; the bytes
+    // between are written back as read. Returns, in the order given,
+    // whether each was marked.
     struct Mark {
         std::int64_t offset = 0;
         std::int32_t id = 0;

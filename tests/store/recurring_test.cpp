@@ -240,10 +240,10 @@ TEST_F(Recurring, MarkingNotifiedWritesOnlyTheStamp)
     EXPECT_EQ(readRecurring(root.path()).size(), 2u);
 }
 
-// A batch of marks is one read and one write of the span, and each mark is
-// still checked against its record's id as the span reads now: a wrong id, an
-// offset between records and one past the whole records are left out, the
-// rest get the stamp, and nothing else in the file changes.
+// Marks of records near each other are one read and one write of their
+// span, and each is still checked against its record's id as the span reads
+// now: a wrong id, an offset between records and one past the whole records
+// are left out, the rest get the stamp, and nothing else in the file changes.
 TEST_F(Recurring, MarkingManyChecksEachRecord)
 {
     for (const char *m : {"A", "B", "C"})
