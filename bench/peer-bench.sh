@@ -19,14 +19,15 @@ SIZES="${SIZES:-1000 10000 100000}"
 RUNS="${RUNS:-3}"
 DAY="${DAY:-2005-12-05}"
 
-vt_install_packages remind time
+vt_install_packages remind
 if [ ! -f "$VT_BUILD/build.ninja" ]; then
   cmake -S "$VT_ROOT" -B "$VT_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 fi
-cmake --build "$VT_BUILD" --target bench_peer_gen bench_scan_today vtcal >/dev/null
+cmake --build "$VT_BUILD" --target bench_peer_gen bench_scan_today bench_timed_run vtcal >/dev/null
 BUILD="$VT_BUILD"
 GEN="$BUILD/bench/bench_peer_gen"
 SCAN="$BUILD/bench/bench_scan_today"
+TIMED="$BUILD/bench/bench_timed_run"
 VTCAL="$BUILD/src/cli/vtcal"
 
 WORK="$(mktemp -d)"
@@ -37,25 +38,23 @@ export TZ=UTC0 VANTOREL_HOME="$WORK/home"
 # Runs a command RUNS times; prints the best wall time in seconds, the
 # largest peak resident size in MB and the best CPU time (user + system) in
 # seconds: on a machine shared with other work the CPU time is the steadier
-# measure. With a folder, each run scans a fresh copy (the scan marks what it
-# announces).
+# measure. Each run is timed by bench_timed_run, which starts the command
+# itself, so the times are the command's own and not those of the tools that
+# measure it. With a folder, each run scans a fresh copy (the scan marks what
+# it announces).
 measure() {
   local pristine=$1; shift
-  local best="" peak=0 cpu="" start end took rss used
+  local best="" peak=0 cpu="" wall used rss
   for ((r = 0; r < RUNS; r++)); do
     if [ -n "$pristine" ]; then
       rm -rf "$WORK/run" && cp -a "$pristine" "$WORK/run"
     fi
-    start=$(date +%s%N)
-    /usr/bin/time -f '%M %U %S' -o "$WORK/rss" "$@" >/dev/null
-    end=$(date +%s%N)
-    took=$(( (end - start) / 1000 ))
-    read -r rss used < <(tail -n 1 "$WORK/rss" | awk '{ printf "%d %d\n", $1, ($2 + $3) * 1000 }')
-    if [ -z "$best" ] || [ "$took" -lt "$best" ]; then best=$took; fi
-    if [ -z "$cpu" ] || [ "$used" -lt "$cpu" ]; then cpu=$used; fi
+    read -r wall used rss < <("$TIMED" "$@")
+    if [ -z "$best" ] || awk -v a="$wall" -v b="$best" 'BEGIN { exit !(a < b) }'; then best=$wall; fi
+    if [ -z "$cpu" ] || awk -v a="$used" -v b="$cpu" 'BEGIN { exit !(a < b) }'; then cpu=$used; fi
     if [ "$rss" -gt "$peak" ]; then peak=$rss; fi
   done
-  awk -v us="$best" -v kb="$peak" -v ms="$cpu" 'BEGIN { printf "%.4f %.1f %.3f\n", us / 1e6, kb / 1024, ms / 1000 }'
+  awk -v s="$best" -v kb="$peak" -v c="$cpu" 'BEGIN { printf "%.4f %.1f %.4f\n", s, kb / 1024, c }'
 }
 
 # The ratio of two times, "-" when the second is 0.
@@ -91,6 +90,8 @@ for n in $SIZES; do
   scan_mb[$n]=$ours_mb
 done
 echo "(best of $RUNS runs as whole processes on $DAY, wall and CPU = user + system seconds; below 1 means the scan is faster)"
+read -r floor_s _ floor_cpu < <(RUNS=$RUNS measure "" true)
+echo "(a process that does nothing takes $floor_s s, $floor_cpu s CPU here: both sides pay it)"
 if [ -n "${scan_s[100000]:-}" ] && [ -n "${scan_s[1000000]:-}" ]; then
   awk -v a="${scan_s[100000]}" -v b="${scan_s[1000000]}" -v m="${scan_mb[1000000]}" \
     'BEGIN { printf "scan from 100000 to 1000000: time x%.2f, memory at 1000000 %.1f MB\n", (a > 0 ? b / a : 0), m }'
