@@ -90,17 +90,26 @@ struct PassHost {
     const ScanInput &in;
     // A name is looked up once per pass: the lookup reads the folder's
     // category file and the registry, and a pass that announces thousands
-    // of occasions asks for the same few names again and again.
-    mutable std::map<std::pair<char, std::filesystem::path>, std::string> names;
+    // of occasions asks for the same few names again and again. A pass
+    // meets a few folders and codes, so a list does, and it is searched
+    // without copying the folder's path for a key.
+    struct Name {
+        char code;
+        std::filesystem::path folder;
+        std::string name;
+    };
+    mutable std::vector<Name> names;
 
     std::string categoryName(char code, const std::filesystem::path &folder) const
     {
         if (!in.categoryName)
             return "Miscellaneous";
-        auto key = std::make_pair(code, folder);
-        if (const auto it = names.find(key); it != names.end())
-            return it->second;
-        return names.emplace(std::move(key), in.categoryName(code, folder)).first->second;
+        for (const Name &n : names) {
+            if (n.code == code && n.folder.native() == folder.native())
+                return n.name;
+        }
+        names.push_back({code, folder, in.categoryName(code, folder)});
+        return names.back().name;
     }
 };
 
