@@ -22,6 +22,22 @@
 namespace vt {
 namespace {
 
+// A recurring occasion every day from 1 December 2005 at `hour`:00.
+RecurringRecord everyDayAt(int hour, const std::string &message, char category = 0)
+{
+    RecurringRecord r;
+    r.ruleType = RecurRule::Every;
+    r.unit = RecurUnit::Days;
+    r.every = 1;
+    r.start = *makeTimeStamp32(2005, 12, 1, 0, 0, 0);
+    r.timeOfDay = *makeTimeStamp32(2005, 12, 1, hour, 0, 0);
+    r.hasTime = 1;
+    r.notify = 1;
+    r.category = category;
+    r.message = message;
+    return r;
+}
+
 // The program around the scan, with what the tests also look at: the
 // schedule checks, and a hook that runs while an entry is announced.
 class FakeHost : public test::PlainScanHost {
@@ -540,18 +556,8 @@ TEST_F(Scan, AnAnnouncementMayWriteTheFolder)
     m.lastNotified = neverNotifiedStamp();
     m.message = "Monthly";
     ASSERT_TRUE(appendMonthly(host.folder, m).ok);
-    RecurringRecord r;
-    r.ruleType = RecurRule::Every;
-    r.unit = RecurUnit::Days;
-    r.every = 1;
-    r.start = *makeTimeStamp32(2005, 12, 1, 0, 0, 0);
-    r.timeOfDay = *makeTimeStamp32(2005, 12, 1, 10, 0, 0);
-    r.hasTime = 1;
-    r.notify = 1;
-    r.category = 'M';
-    r.message = "Recurring";
     ManualClock saved(at(2005, 12, 13, 7, 0));
-    ASSERT_TRUE(saveRecurring(host.folder, r, 0, saved).ok);
+    ASSERT_TRUE(saveRecurring(host.folder, everyDayAt(10, "Recurring", 'M'), 0, saved).ok);
 
     host.onAnnounce = [&] { addAnnual(occasion({2005, 1, 1, 0, 0, 0}, "written", 'S', 0)); };
     scan.RunFullScan();
@@ -629,17 +635,8 @@ std::vector<StoreCase> storeCases()
          [](const auto &f) { test::writeFile(f / "weekly.vdb", encodeToBytes(makeWeeklyEvent(2, 9, 0, "due"))); }},
         {"recurring", kRecurFileName,
          [](const auto &f) {
-             RecurringRecord r;
-             r.ruleType = RecurRule::Every;
-             r.unit = RecurUnit::Days;
-             r.every = 1;
-             r.start = *makeTimeStamp32(2005, 12, 1, 0, 0, 0);
-             r.timeOfDay = *makeTimeStamp32(2005, 12, 1, 9, 0, 0);
-             r.hasTime = 1;
-             r.notify = 1;
-             r.message = "due";
              ManualClock saved(*localToEpoch(LocalFields{2005, 12, 5, 7, 0, 0}));
-             ASSERT_TRUE(saveRecurring(f, r, 0, saved).ok);
+             ASSERT_TRUE(saveRecurring(f, everyDayAt(9, "due"), 0, saved).ok);
          }},
     };
 }
