@@ -90,7 +90,7 @@ for n in $SIZES; do
   scan_mb[$n]=$ours_mb
 done
 echo "(best of $RUNS runs as whole processes on $DAY, wall and CPU = user + system seconds; below 1 means the scan is faster)"
-read -r floor_s _ floor_cpu < <(RUNS=$RUNS measure "" true)
+read -r floor_s _ floor_cpu < <(measure "" true)
 echo "(a process that does nothing takes $floor_s s, $floor_cpu s CPU here: both sides pay it)"
 if [ -n "${scan_s[100000]:-}" ] && [ -n "${scan_s[1000000]:-}" ]; then
   awk -v a="${scan_s[100000]}" -v b="${scan_s[1000000]}" -v m="${scan_mb[1000000]}" \

@@ -902,7 +902,8 @@ void NotificationScan::runOnePass()
 {
     m_host.fullScanStarted();
     ScanInput in = takeInput(m_clock.now());
-    // On this thread the entries go to the host as they are found.
+    // On this thread each file's entries go to the host as soon as the file
+    // is done, rather than all of them once the pass ends.
     in.deliver = [this](NotificationEntry e) { m_host.announce(std::move(e)); };
     PassResult user = scanUserFolder(in);
     applyUserPass(user);
